@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -78,8 +80,11 @@ std::string afterComingIn(Game& game) {
   };
   const auto at = [&] { return " at x " + std::to_string(s.x) + " y " + std::to_string(s.y); };
   if (inside()) return "comes in with something solid inside him" + at();
+  const char* trace = std::getenv("TRACE_ARRIVAL");
+  const bool tr = trace && std::to_string(s.room) + "," + std::to_string(s.x) + "," + std::to_string(s.y) == trace;
   for (int step = 0; step < 300; ++step) {
     if (!game.run(0, 1)) return "stops the simulation: " + game.error();
+    if (tr) std::fprintf(stderr, "TRACE %d room %d x %d y %d state %d ground %d vy %d energy %d lives %d\n", step, s.room, s.x, s.y, s.state, s.onGround, s.vy, s.energy, s.lives);
     if (s.room != room) {
       // Falling on through a shaft he never stood in, or sinking on through a cracked
       // floor, is still coming in.
@@ -87,12 +92,13 @@ std::string afterComingIn(Game& game) {
       room = s.room;
       step = 0;
     }
-    stood = stood || (s.state == 1 && s.onGround && footing(shipped().world->rooms[s.room], s.x, s.y) != 3);
+    const int under = footing(shipped().world->rooms[s.room], s.x, s.y);
+    stood = stood || (s.state == 1 && s.onGround && (under == 1 || under == 2 || s.currentLift >= 0));
+    if (s.lives != lives || s.energy < energy)
+      return "loses energy (" + std::to_string(energy) + " to " + std::to_string(s.energy) +
+             (s.lives != lives ? ", and a life)" : ")") + at();
     if (inside()) return "has something solid inside him" + at();
   }
-  if (s.lives != lives || s.energy < energy)
-    return "loses energy (" + std::to_string(energy) + " to " + std::to_string(s.energy) + 
-           (s.lives != lives ? ", and a life)" : ")") + at();
   return settledWrong(s);
 }
 
