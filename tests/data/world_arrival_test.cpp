@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -51,6 +50,11 @@ const Way kWays[] = {
 // Riding the balloon or being lifted off by it: the hero is carried, not yet come in.
 bool riding(const sim::GameState& s) { return s.state >= 12 && s.state <= 21; }
 
+bool ballRoom(int room) {
+  const auto& rooms = shipped().world->ballRooms;
+  return std::find(rooms.begin(), rooms.end(), room) != rooms.end();
+}
+
 // Plays the hero from the spot until he comes into another room, no further than
 // where nothing moves him any more. False when he never comes in, or loses a life
 // before he does.
@@ -75,16 +79,16 @@ std::string afterComingIn(Game& game) {
   const int energy = s.energy, lives = s.lives;
   int room = s.room;
   bool stood = false;
+  // (Sinking at a crack's edge, his body goes down through the floor beside it.)
   const auto inside = [&] {
-    return s.currentLift < 0 && !bodyClear(shipped().world->rooms[s.room], s.x, s.y);
+    const auto& here = shipped().world->rooms[s.room];
+    const bool sinking = footing(here, s.x, s.y) == 3 || footing(here, s.x, s.y - 1) == 3;
+    return s.currentLift < 0 && !sinking && !bodyClear(here, s.x, s.y);
   };
   const auto at = [&] { return " at x " + std::to_string(s.x) + " y " + std::to_string(s.y); };
   if (inside()) return "comes in with something solid inside him" + at();
-  const char* trace = std::getenv("TRACE_ARRIVAL");
-  const bool tr = trace && std::to_string(s.room) + "," + std::to_string(s.x) + "," + std::to_string(s.y) == trace;
   for (int step = 0; step < 300; ++step) {
     if (!game.run(0, 1)) return "stops the simulation: " + game.error();
-    if (tr) std::fprintf(stderr, "TRACE %d room %d x %d y %d state %d ground %d vy %d energy %d lives %d\n", step, s.room, s.x, s.y, s.state, s.onGround, s.vy, s.energy, s.lives);
     if (s.room != room) {
       // Falling on through a shaft he never stood in, or sinking on through a cracked
       // floor, is still coming in.
@@ -141,6 +145,9 @@ TEST(ShippedArrivals, EveryWayIntoARoomEndsStandingClearAndUnharmed) {
         if (!game.run(0, 3 + way.stillFirst) || game.state().room != room.id) continue;
         if (!comeIn(game, room.id, way)) continue;
         const auto& s = game.state();
+        // The boulder run's inner drops land where the boulders roll, as the sign before
+        // the run warns: that is what the bat is for.
+        if (ballRoom(room.id) && ballRoom(s.room)) continue;
         if (!played.insert({s.room, s.x, s.y, s.state, s.vy}).second) continue;
         entered.insert(s.room);
         const std::string into = "room " + std::to_string(s.room), where = std::to_string(s.x) + "," + std::to_string(s.y);
