@@ -3,6 +3,7 @@
 // The shipped data set loaded once per test program, and a small driver that runs
 // the simulation on it from a chosen place.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -53,6 +54,12 @@ inline int attrAt(const world::Room& room, int x, int y) {
   const int tile = room.tiles[(y - 40) / 16][x / 16];
   if (tile >= tiles.collisionTiles) return 0;
   return tiles.attributes[tile][2 * (((y - 40) / 8) & 1) + ((x / 8) & 1)];
+}
+
+// Whether the room is one of the boulder run's.
+inline bool ballRoom(int room) {
+  const auto& rooms = shipped().world->ballRooms;
+  return std::find(rooms.begin(), rooms.end(), room) != rooms.end();
 }
 
 // Whether the hero's body at (x, y) is clear of solid tiles.

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -19,6 +18,7 @@
 
 namespace {
 
+using data_test::ballRoom;
 using data_test::bodyClear;
 using data_test::footing;
 using data_test::Game;
@@ -49,11 +49,6 @@ const Way kWays[] = {
 
 // Riding the balloon or being lifted off by it: the hero is carried, not yet come in.
 bool riding(const sim::GameState& s) { return s.state >= 12 && s.state <= 21; }
-
-bool ballRoom(int room) {
-  const auto& rooms = shipped().world->ballRooms;
-  return std::find(rooms.begin(), rooms.end(), room) != rooms.end();
-}
 
 // Plays the hero from the spot until he comes into another room, no further than
 // where nothing moves him any more. False when he never comes in, or loses a life

@@ -22,6 +22,7 @@
 namespace {
 
 using data_test::attrAt;
+using data_test::ballRoom;
 using data_test::bodyClear;
 using data_test::Game;
 using data_test::footing;
@@ -71,11 +72,6 @@ bool liftLink(const world::World& world, int upper, int lower) {
 bool liftOver(const world::World& world, int room) {
   return std::any_of(world.lifts.begin(), world.lifts.end(),
                      [&](const world::Lift& lift) { return lift.room == room && lift.type == 0; });
-}
-
-bool ballRoom(int room) {
-  const auto& rooms = shipped().world->ballRooms;
-  return std::find(rooms.begin(), rooms.end(), room) != rooms.end();
 }
 
 // Whether the autopilot's search finds a way from where the game stands to a
