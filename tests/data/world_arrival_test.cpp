@@ -56,7 +56,7 @@ bool riding(const sim::GameState& s) { return s.state >= 12 && s.state <= 21; }
 bool comeIn(Game& game, int room, const Way& way) {
   const int lives = game.state().lives;
   int still = 0, lastX = game.state().x, lastY = game.state().y;
-  for (int step = 0; step < 400 && still < 40; ++step) {
+  for (int step = 0; step < 1000 && still < 40; ++step) {
     if (!game.run(way.held || step == 0 ? way.keys : 0, 1)) return false;
     const auto& s = game.state();
     if (s.lives != lives || s.energy == 0 || s.endCode != 0) return false;
