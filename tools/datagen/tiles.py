@@ -571,10 +571,6 @@ def paint_hatch(t, end):
         img[3][x] = 15
         for y in (1, 2):
             img[y][x] = 15 if x % 4 == 3 else (hi if y == 1 else wood)
-    # the slats' shadow and the light between them
-    for x in range(SIZE):
-        if x % 4 == 3:
-            img[4][x] = 15 if not sky else img[4][x]
     if end in ("l", "r"):
         xs = (0, 1, 2, 3) if end == "l" else (15, 14, 13, 12)
         depth = SIZE if not sky else 9
