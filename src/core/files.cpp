@@ -85,8 +85,8 @@ bool flushToDisk(int fd) {
 // another writer holds it, or when it is anything but a plain file of its own
 // (a pipe, which would take the content and never give it back, or a file with
 // another name, whose content would change under it) that its owner may write
-// (a privileged writer could, and the new file would be read-only). The open never waits: a
-// pipe without a reader refuses it at once. The lock dies with the process
+// (a privileged writer could, and the new file would be read-only). The open
+// never waits: a pipe without a reader refuses it at once. The lock dies with the process
 // that held it, so a killed run's file is free to reuse.
 int openShared(const std::filesystem::path& temporary) {
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -174,7 +174,15 @@ bool writeBeside(const std::filesystem::path& target, std::optional<std::filesys
 // Why a file was not had, for the line readFile writes.
 enum class Read { Ok, NotEmbedded, Absent, NotRegular, CannotOpen, TooLarge, Failed, Stopped };
 
-std::string moreThan(std::uintmax_t limit) { return "more than " + std::to_string(limit) + " bytes"; }
+constexpr std::size_t kPiece = std::size_t{1} << 16;
+
+// A file beyond the limit, by its size or by the bytes it yields: the limit is
+// counted again as they come, for a file that grows while it is read or
+// reports no size (some of /proc never ends).
+Read tooLarge(std::uintmax_t limit, std::string* why) {
+  if (why) *why = "more than " + std::to_string(limit) + " bytes";
+  return Read::TooLarge;
+}
 
 // The embedded entry (`entry` set) or the open disk file of a path, within
 // the limit. Only a regular file has an end to read to: a folder fails on its
@@ -192,22 +200,11 @@ Read openSource(const std::filesystem::path& path, std::uintmax_t limit, const E
       return failure == InputFailure::NotRegular ? Read::NotRegular : Read::CannotOpen;
     }
   }
-  if ((entry ? entry->size : file.size()) > limit) {
-    if (why) *why = moreThan(limit);
-    return Read::TooLarge;
-  }
-  return Read::Ok;
+  return (entry ? entry->size : file.size()) > limit ? tooLarge(limit, why) : Read::Ok;
 }
 
-// The limit is counted again as the bytes come, for a file that grows while
-// it is read or reports no size (some of /proc never ends); a read that fails
-// (a failing disk or share) is no end of the file.
-Read tooLarge(std::uintmax_t limit, std::string* why) {
-  if (why) *why = moreThan(limit);
-  return Read::TooLarge;
-}
-
-// The whole file into a vector of bytes or a string, read straight into it.
+// The whole file into a vector of bytes or a string, read straight into it. A
+// read that fails (a failing disk or share) is no end of the file.
 template <class Buffer>
 Read readWhole(const std::filesystem::path& path, std::uintmax_t limit, Buffer& bytes, std::string* why) {
   const EmbeddedFile* entry = nullptr;
@@ -219,9 +216,8 @@ Read readWhole(const std::filesystem::path& path, std::uintmax_t limit, Buffer& 
     return Read::Ok;
   }
   // Room beyond the size the file reports, so that its end (or its growth)
-  // shows in the first read, and a file that reports no size (some of /proc
-  // read whole pieces only) is read in pieces of some size.
-  constexpr std::size_t kPiece = std::size_t{1} << 16;
+  // shows in the first read, and a file that reports no size is read in
+  // pieces of some size (some of /proc refuse a read of a few bytes).
   std::size_t have = 0;
   bytes.resize(static_cast<std::size_t>(file.size()) + kPiece);
   for (;;) {
@@ -242,9 +238,8 @@ Read readWhole(const std::filesystem::path& path, std::uintmax_t limit, Buffer& 
   return Read::Ok;
 }
 
-template <class Take>
-Read readInPieces(const std::filesystem::path& path, std::uintmax_t limit, Take&& take, std::string* why) {
-  constexpr std::size_t kPiece = std::size_t{1} << 16;
+Read readInPieces(const std::filesystem::path& path, std::uintmax_t limit,
+                  const std::function<bool(std::string_view)>& take, std::string* why) {
   const EmbeddedFile* entry = nullptr;
   InputFile file;
   const Read opened = openSource(path, limit, entry, file, why);

@@ -249,7 +249,8 @@ TEST(WriteFile, AFailedWriteLeavesThePreviousFileAndNoLeftovers) {
     if (target.empty()) continue;
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(core::writeFile(target, big));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[error] cannot write " + target.string() + ": " + c.why + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[error] cannot write " + target.string() + ": " + c.why + "\n");
     if (fs::is_regular_file(target)) {
       EXPECT_EQ(core::readFile(target), old);
     }
