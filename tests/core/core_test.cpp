@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/data_root.h"
@@ -180,6 +181,27 @@ TEST(ParseJson, RefusesNestingDeeperThanTheLimit) {
     bool tooDeep = !deep;
     EXPECT_EQ(!core::parseJson(text, &tooDeep).is_discarded(), parsed) << text.substr(0, 80);
     EXPECT_EQ(tooDeep, deep) << text.substr(0, 80);
+  }
+}
+
+// The listing reads a save in pieces: what it keeps must not depend on where
+// the pieces break, inside a string, a name or the passed-over array.
+TEST(ArrayOmitter, KeepsAllButTheArrayWhereverThePiecesBreak) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"a":1,"keys":[[0,1,2],[3,"]\"",4]],"b":"x"})", R"({"a":1,"keys":[],"b":"x"})"},
+      {R"({"keys" : [ "]" ] , "z":[1]})", R"({"keys" : [] , "z":[1]})"},
+      {R"({"x":{"keys":[1]},"keys":[2]})", R"({"x":{"keys":[1]},"keys":[]})"},
+      {R"({"v":"keys","keys":[1]})", R"({"v":"keys","keys":[]})"},
+      {R"({"ke\"ys":[1],"keys\\":[2],"keys":[3]})", R"({"ke\"ys":[1],"keys\\":[2],"keys":[]})"},
+      {R"({"keys":5,"k":[1]})", R"({"keys":5,"k":[1]})"},
+  };
+  for (const auto& [text, kept] : cases) {
+    core::ArrayOmitter whole("keys");
+    whole.feed(text);
+    core::ArrayOmitter bytes("keys");
+    for (const char c : text) bytes.feed(std::string_view(&c, 1));
+    EXPECT_EQ(whole.text(), kept);
+    EXPECT_EQ(bytes.text(), kept);
   }
 }
 
