@@ -283,23 +283,34 @@ bool InputFile::open(const std::filesystem::path& path, InputFailure* failure, s
   InputFailure ignored = InputFailure::Absent;
   InputFailure& said = failure ? *failure : ignored;
   if (fd_ >= 0) ::close(fd_);
-  // Without waiting: a pipe without a writer would block the open.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) {
+  fd_ = -1;
+  const auto notRegular = [&](const struct stat& status) {
+    said = InputFailure::NotRegular;
+    if (why) *why = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    return false;
+  };
+  // Anything but a regular file is refused before it is opened (opening a
+  // device can do something), and again once open, in case the name was
+  // given to another file meanwhile. The open does not wait: a pipe put there
+  // without a writer would block it.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
     said = errno == ENOENT || errno == ENOTDIR ? InputFailure::Absent : InputFailure::Unreadable;
     return failed(why, errno);
   }
-  struct stat status {};
-  const bool stated = ::fstat(fd_, &status) == 0;
-  if (!stated || !S_ISREG(status.st_mode)) {
+  if (!S_ISREG(status.st_mode)) return notRegular(status);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 || ::fstat(fd, &status) != 0) {
     const int error = errno;
-    ::close(fd_);
-    fd_ = -1;
-    said = stated ? InputFailure::NotRegular : InputFailure::Unreadable;
-    if (!stated) return failed(why, error);
-    if (why) *why = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-    return false;
+    if (fd >= 0) ::close(fd);
+    said = error == ENOENT || error == ENOTDIR ? InputFailure::Absent : InputFailure::Unreadable;
+    return failed(why, error);
   }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return notRegular(status);
+  }
+  fd_ = fd;
   size_ = static_cast<std::uintmax_t>(status.st_size);
   return true;
 }
