@@ -46,8 +46,8 @@ enum class InputFailure { Absent, NotRegular, TooLarge, Unreadable };
 // A tool's input file as text, read as readTextFile reads (the embedded table,
 // regular files only), but refused when it holds more than `limit` bytes, and
 // without a line of its own: the mode names the file in its own error line,
-// told why in `failure` when it asks.
-// `why` gets the system's words for what failed, or the rule that refused it.
+// told why in `failure` when it asks, and in `why` the system's words for what
+// failed (or the limit that refused it).
 std::optional<std::string> readInputText(const std::filesystem::path& path,
                                          std::uintmax_t limit = kMaxInputBytes, InputFailure* failure = nullptr,
                                          std::string* why = nullptr);
