@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -186,6 +186,8 @@ TUMBOLD_BENCHMARK(slot_listing_long_games) {
   timeListings(flow);
 }
 
+namespace {
+
 // The largest save the writer makes: every step of a history at the bound a
 // run of its own (255 and 254 in turn), written in pieces, so that making it
 // does not raise the memory the listing is measured by.
@@ -209,6 +211,8 @@ std::uintmax_t writeLargestSave(const fs::path& path) {
   std::error_code error;
   return out ? fs::file_size(path, error) : 0;
 }
+
+}  // namespace
 
 TUMBOLD_BENCHMARK(slot_listing_largest_saves) {
   SlotBench bench("bench_slots_largest");
