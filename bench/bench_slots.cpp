@@ -4,12 +4,16 @@
 // save may hold written as a thousand runs over all of it, beside an 8192 x
 // 8192 picture of a few hundred kilobytes, with the reading and replay of one
 // such save as a load makes them; and the saves of a long game, 6 million
-// steps with a key held at every other one (3 million runs, some 59 MB).
+// steps with a key held at every other one (3 million runs, some 59 MB). And
+// the largest saves the writer can make, a history at its bound with a run
+// for every step, whose listing must hold no more than their headers.
 
 #include <lodepng.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -48,12 +52,47 @@ std::vector<unsigned char> hugePicture() {
   return png;
 }
 
-// The first listing of the slots, then the mean of twenty more.
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM"), -1 where there is none.
+long statusKb(const char* name) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(name) + ":";
+  while (std::getline(status, line))
+    if (line.compare(0, prefix.size(), prefix) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+  return -1;
+}
+
+// The process's peak resident memory so far, in MB (ru_maxrss is in kB on
+// Linux, in bytes on macOS).
+double peakMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+#ifdef __APPLE__
+  return static_cast<double>(usage.ru_maxrss) / (1024 * 1024);
+#else
+  return static_cast<double>(usage.ru_maxrss) / 1024;
+#endif
+}
+
+// The first listing of the slots, then the mean of twenty more. The peak
+// memory of the first: where Linux lets the high-water mark be reset, its
+// rise over the memory in use before the listing; elsewhere how far it raised
+// the process's peak (nothing when it stayed below an earlier one).
 void timeListings(const app::PauseFlow& flow) {
+  const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
+  const long before = statusKb("VmRSS");
+  const double peakBefore = peakMb();
   auto start = std::chrono::steady_clock::now();
   std::size_t readable = 0;
   for (const auto& info : flow.listSlots()) readable += info.readable ? 1 : 0;
   const double first = bench::seconds(start);
+  const long highWater = statusKb("VmHWM");
+  if (reset && before >= 0 && highWater >= 0)
+    std::printf("peak memory of the first listing: %.1f MB above the %.1f MB in use before it\n",
+                static_cast<double>(highWater - before) / 1024, static_cast<double>(before) / 1024);
+  else
+    std::printf("the first listing raised the peak memory by %.1f MB (from %.1f MB)\n", peakMb() - peakBefore,
+                peakBefore);
   const int rounds = 20;
   start = std::chrono::steady_clock::now();
   for (int i = 0; i < rounds; ++i) flow.listSlots();
@@ -144,5 +183,54 @@ TUMBOLD_BENCHMARK(slot_listing_long_games) {
   std::error_code ignored;
   std::printf("each slot: a save of %ju bytes, %zu steps\n", fs::file_size(flow.slotPath(1), ignored),
               save.keys.size());
+  timeListings(flow);
+}
+
+namespace {
+
+// The largest save the writer makes: every step of a history at the bound a
+// run of its own (255 and 254 in turn), written in pieces, so that making it
+// does not raise the memory the listing is measured by.
+std::uintmax_t writeLargestSave(const fs::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "{\"check\":{\"energy\":-2147483648,\"lives\":-2147483648,\"room\":-2147483648,\"score\":-2147483648,"
+         "\"x\":-2147483648,\"y\":-2147483648},\"format\":\"tumbold-quicksave\",\"keys\":[";
+  std::string piece;
+  char run[64];
+  for (std::uint64_t i = 0; i < sim::kMaxHistorySteps; ++i) {
+    const int n = std::snprintf(run, sizeof run, "%s[%llu,%llu,%d]", i ? "," : "", static_cast<unsigned long long>(i),
+                                static_cast<unsigned long long>(i), i % 2 ? 254 : 255);
+    piece.append(run, static_cast<std::size_t>(n));
+    if (piece.size() > (1u << 20)) {
+      out << piece;
+      piece.clear();
+    }
+  }
+  out << piece << "],\"saved_at\":-9223372036854775808,\"steps\":" << sim::kMaxHistorySteps << ",\"version\":2}";
+  out.close();
+  std::error_code error;
+  return out ? fs::file_size(path, error) : 0;
+}
+
+}  // namespace
+
+TUMBOLD_BENCHMARK(slot_listing_largest_saves) {
+  SlotBench bench("bench_slots_largest");
+  if (!bench.flow) return;
+  app::PauseFlow& flow = *bench.flow;
+  auto start = std::chrono::steady_clock::now();
+  fs::create_directories(flow.slotPath(1).parent_path());
+  const std::uintmax_t size = writeLargestSave(flow.slotPath(0));
+  std::error_code error;
+  for (int slot = 1; slot <= app::PauseFlow::kSlots && !error; ++slot)
+    fs::copy_file(flow.slotPath(0), flow.slotPath(slot), error);
+  if (size == 0 || error) {
+    std::printf("the saves cannot be written in %s\n", bench.folder.string().c_str());
+    return;
+  }
+  std::printf("each slot: the largest save, %ju bytes (%.0f MB; the readers take up to %ju), %llu steps; "
+              "written in %.1f s\n",
+              size, static_cast<double>(size) / 1e6, app::maxQuickSaveBytes(),
+              static_cast<unsigned long long>(sim::kMaxHistorySteps), bench::seconds(start));
   timeListings(flow);
 }

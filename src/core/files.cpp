@@ -1,5 +1,6 @@
 #include "core/files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -70,18 +71,29 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+// On macOS fsync hands the bytes to the drive, whose cache may still lose them
+// at a power cut; F_FULLFSYNC asks the drive to write them through. File
+// systems that cannot do that refuse it, and get the plain fsync.
+bool flushToDisk(int fd) {
+#ifdef F_FULLFSYNC
+  if (::fcntl(fd, F_FULLFSYNC) == 0) return true;
+#endif
+  return ::fsync(fd) == 0;
+}
+
 // The shared temporary file, emptied, locked for this write alone; -1 when
 // another writer holds it, or when it is anything but a plain file of its own
 // (a pipe, which would take the content and never give it back, or a file with
-// another name, whose content would change under it). The open never waits: a
-// pipe without a reader refuses it at once. The lock dies with the process
+// another name, whose content would change under it) that its owner may write
+// (a privileged writer could, and the new file would be read-only). The open
+// never waits: a pipe without a reader refuses it at once. The lock dies with the process
 // that held it, so a killed run's file is free to reuse.
 int openShared(const std::filesystem::path& temporary) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     struct stat held {};
-    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_nlink != 1) {
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_nlink != 1 || (held.st_mode & S_IWUSR) == 0) {
       ::close(fd);
       return -1;
     }
@@ -120,7 +132,7 @@ bool writeBeside(const std::filesystem::path& target, std::optional<std::filesys
   // Renamed while the file is still open, and so locked: no other writer can
   // take the name over before it is gone.
   int error = 0;
-  if (!writeAll(fd, bytes) || ::fsync(fd) != 0 || std::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (!writeAll(fd, bytes) || !flushToDisk(fd) || std::rename(temporary.c_str(), target.c_str()) != 0) {
     error = errno;
     ::unlink(temporary.c_str());
   }
@@ -159,74 +171,222 @@ bool writeBeside(const std::filesystem::path& target, std::optional<std::filesys
 
 #endif
 
-// The whole file, or the reason it cannot be had. Only a regular file has an
-// end to read to: a folder fails on its first read, a device may never end, and
-// a pipe may never deliver.
-enum class Read { Ok, NotEmbedded, Absent, NotRegular, CannotOpen, TooLarge, Failed };
+// Why a file was not had, for the line readFile writes.
+enum class Read { Ok, NotEmbedded, Absent, NotRegular, CannotOpen, TooLarge, Failed, Stopped };
 
-Read readBytes(const std::filesystem::path& path, std::uintmax_t limit, std::vector<std::uint8_t>& bytes) {
+constexpr std::size_t kPiece = std::size_t{1} << 16;
+
+// A file beyond the limit, by its size or by the bytes it yields: the limit is
+// counted again as they come, for a file that grows while it is read or
+// reports no size (some of /proc never ends).
+Read tooLarge(std::uintmax_t limit, std::string* why) {
+  if (why) *why = "more than " + std::to_string(limit) + " bytes";
+  return Read::TooLarge;
+}
+
+// The embedded entry (`entry` set) or the open disk file of a path, within
+// the limit. Only a regular file has an end to read to: a folder fails on its
+// first read, a device may never end, and a pipe may never deliver.
+Read openSource(const std::filesystem::path& path, std::uintmax_t limit, const EmbeddedFile*& entry, InputFile& file,
+                std::string* why) {
   const std::string text = path.string();
   if (text.compare(0, kEmbeddedPrefixLength, kEmbeddedPrefix) == 0) {
-    const EmbeddedFile* entry = embeddedFile(text.substr(kEmbeddedPrefixLength));
+    entry = embeddedFile(text.substr(kEmbeddedPrefixLength));
     if (entry == nullptr) return Read::NotEmbedded;
-    if (entry->size > limit) return Read::TooLarge;
+  } else {
+    InputFailure failure = InputFailure::Absent;
+    if (!file.open(path, &failure, why)) {
+      if (failure == InputFailure::Absent) return Read::Absent;
+      return failure == InputFailure::NotRegular ? Read::NotRegular : Read::CannotOpen;
+    }
+  }
+  return (entry ? entry->size : file.size()) > limit ? tooLarge(limit, why) : Read::Ok;
+}
+
+// The whole file into a vector of bytes or a string, read straight into it. A
+// read that fails (a failing disk or share) is no end of the file.
+template <class Buffer>
+Read readWhole(const std::filesystem::path& path, std::uintmax_t limit, Buffer& bytes, std::string* why) {
+  const EmbeddedFile* entry = nullptr;
+  InputFile file;
+  const Read opened = openSource(path, limit, entry, file, why);
+  if (opened != Read::Ok) return opened;
+  if (entry) {
     bytes.assign(entry->data, entry->data + entry->size);
     return Read::Ok;
   }
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) return Read::Absent;
-  if (ec) return Read::CannotOpen;
-  if (!std::filesystem::is_regular_file(status)) return Read::NotRegular;
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return Read::CannotOpen;
-  if (std::filesystem::file_size(path, ec) > limit && !ec) return Read::TooLarge;
-  // The limit is also counted as the bytes come, for a file that grows while
-  // it is read. A read error (a failing disk or share) ends in the stream's
-  // bad state: what came before it is not the whole file.
-  char chunk[1 << 16];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    if (static_cast<std::uintmax_t>(in.gcount()) > limit - bytes.size()) {
+  // Room beyond the size the file reports, so that its end (or its growth)
+  // shows in the first read, and a file that reports no size is read in
+  // pieces of some size (some of /proc refuse a read of a few bytes).
+  std::size_t have = 0;
+  bytes.resize(static_cast<std::size_t>(file.size()) + kPiece);
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(have + std::max(have / 2, kPiece));
+    const std::optional<std::size_t> n = file.read(have, &bytes[have], bytes.size() - have, why);
+    if (!n) {
       bytes.clear();
-      return Read::TooLarge;
+      return Read::Failed;
     }
-    bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-    if (!in) break;
+    if (*n == 0) break;
+    have += *n;
+    if (have > limit) {
+      bytes.clear();
+      return tooLarge(limit, why);
+    }
   }
-  if (in.bad()) {
-    bytes.clear();
-    return Read::Failed;
-  }
+  bytes.resize(have);
   return Read::Ok;
+}
+
+Read readInPieces(const std::filesystem::path& path, std::uintmax_t limit,
+                  const std::function<bool(std::string_view)>& take, std::string* why) {
+  const EmbeddedFile* entry = nullptr;
+  InputFile file;
+  const Read opened = openSource(path, limit, entry, file, why);
+  if (opened != Read::Ok) return opened;
+  if (entry) {
+    const auto* data = reinterpret_cast<const char*>(entry->data);
+    for (std::size_t at = 0; at < entry->size; at += kPiece)
+      if (!take(std::string_view(data + at, std::min<std::size_t>(kPiece, entry->size - at)))) return Read::Stopped;
+    return Read::Ok;
+  }
+  std::vector<char> piece(kPiece);
+  for (std::uintmax_t have = 0;;) {
+    const std::optional<std::size_t> n = file.read(have, piece.data(), piece.size(), why);
+    if (!n) return Read::Failed;
+    if (*n == 0) return Read::Ok;
+    have += *n;
+    if (have > limit) return tooLarge(limit, why);
+    if (!take(std::string_view(piece.data(), *n))) return Read::Stopped;
+  }
+}
+
+// readFile's one line for a file it could not have.
+void report(const std::filesystem::path& path, Read read, const std::string& why) {
+  const std::string text = path.string();
+  const char* name = text.c_str();
+  switch (read) {
+    case Read::Ok:
+    case Read::Stopped: break;
+    case Read::NotEmbedded: log(LogLevel::Error, "%s is not embedded", name); break;
+    case Read::Absent:
+    case Read::NotRegular:
+    case Read::CannotOpen: log(LogLevel::Error, "cannot open %s", name); break;
+    case Read::TooLarge:
+    case Read::Failed: log(LogLevel::Error, "cannot read %s: %s", name, why.c_str()); break;
+  }
 }
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
-  std::vector<std::uint8_t> bytes;
-  switch (readBytes(path, std::numeric_limits<std::uintmax_t>::max(), bytes)) {
-    case Read::Ok: return bytes;
-    case Read::NotEmbedded: log(LogLevel::Error, "%s is not embedded", path.string().c_str()); break;
-    case Read::Absent:
-    case Read::NotRegular:
-    case Read::CannotOpen:
-    case Read::TooLarge: log(LogLevel::Error, "cannot open %s", path.string().c_str()); break;
-    case Read::Failed: log(LogLevel::Error, "cannot read %s", path.string().c_str()); break;
+bool InputFile::open(const std::filesystem::path& path, InputFailure* failure, std::string* why) {
+  InputFailure ignored = InputFailure::Absent;
+  InputFailure& said = failure ? *failure : ignored;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  const auto notRegular = [&](const struct stat& status) {
+    said = InputFailure::NotRegular;
+    if (why) *why = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    return false;
+  };
+  // Anything but a regular file is refused before it is opened (opening a
+  // device can do something), and again once open, in case the name was
+  // given to another file meanwhile. The open does not wait: a pipe put there
+  // without a writer would block it.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    said = errno == ENOENT || errno == ENOTDIR ? InputFailure::Absent : InputFailure::Unreadable;
+    return failed(why, errno);
   }
+  if (!S_ISREG(status.st_mode)) return notRegular(status);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 || ::fstat(fd, &status) != 0) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    said = error == ENOENT || error == ENOTDIR ? InputFailure::Absent : InputFailure::Unreadable;
+    return failed(why, error);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return notRegular(status);
+  }
+  fd_ = fd;
+  size_ = static_cast<std::uintmax_t>(status.st_size);
+  return true;
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::size_t> InputFile::read(std::uintmax_t offset, void* into, std::size_t count, std::string* why) {
+  std::size_t done = 0;
+  while (done < count) {
+    if (offset + done > static_cast<std::uintmax_t>(std::numeric_limits<off_t>::max())) break;
+    const ssize_t n = ::pread(fd_, static_cast<char*>(into) + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      failed(why, fd_ < 0 ? EBADF : errno);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
+  struct stat status {};
+  if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  const auto nanoseconds = [](const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
+  };
+  FileIdentity identity;
+  identity.device = static_cast<std::uint64_t>(status.st_dev);
+  identity.inode = static_cast<std::uint64_t>(status.st_ino);
+  identity.size = static_cast<std::uintmax_t>(status.st_size);
+#ifdef __APPLE__
+  identity.modified = nanoseconds(status.st_mtimespec);
+  identity.changed = nanoseconds(status.st_ctimespec);
+#else
+  identity.modified = nanoseconds(status.st_mtim);
+  identity.changed = nanoseconds(status.st_ctim);
+#endif
+  return identity;
+}
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path, std::uintmax_t limit) {
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  const Read read = readWhole(path, limit, bytes, &why);
+  if (read == Read::Ok) return bytes;
+  report(path, read, why);
   return std::nullopt;
 }
 
-std::optional<std::string> readTextFile(const std::filesystem::path& path) {
-  auto bytes = readFile(path);
-  if (!bytes) return std::nullopt;
-  return std::string(bytes->begin(), bytes->end());
+std::optional<std::string> readTextFile(const std::filesystem::path& path, std::uintmax_t limit) {
+  std::string text;
+  std::string why;
+  const Read read = readWhole(path, limit, text, &why);
+  if (read == Read::Ok) return text;
+  report(path, read, why);
+  return std::nullopt;
+}
+
+bool readFilePieces(const std::filesystem::path& path, std::uintmax_t limit,
+                    const std::function<bool(std::string_view)>& take) {
+  std::string why;
+  const Read read = readInPieces(path, limit, take, &why);
+  report(path, read, why);
+  return read == Read::Ok;
 }
 
 std::optional<std::string> readInputText(const std::filesystem::path& path, std::uintmax_t limit,
-                                         InputFailure* failure) {
-  std::vector<std::uint8_t> bytes;
-  const Read read = readBytes(path, limit, bytes);
-  if (read == Read::Ok) return std::string(bytes.begin(), bytes.end());
+                                         InputFailure* failure, std::string* why) {
+  std::string text;
+  std::string said;
+  const Read read = readWhole(path, limit, text, &said);
+  if (read == Read::Ok) return text;
   if (failure) {
     switch (read) {
       case Read::NotEmbedded:
@@ -236,6 +396,7 @@ std::optional<std::string> readInputText(const std::filesystem::path& path, std:
       default: *failure = InputFailure::Unreadable; break;
     }
   }
+  if (why) *why = read == Read::NotEmbedded ? "not embedded" : said;
   return std::nullopt;
 }
 
@@ -244,8 +405,9 @@ bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
   }
-  if (replaceFile(path, bytes)) return true;
-  log(LogLevel::Error, "cannot write %s", path.string().c_str());
+  std::string why;
+  if (replaceFile(path, bytes, &why)) return true;
+  log(LogLevel::Error, "cannot write %s: %s", path.string().c_str(), why.c_str());
   return false;
 }
 

@@ -20,28 +20,6 @@ std::size_t stringEnd(std::string_view text, std::size_t at) {
   return text.size();
 }
 
-std::size_t skipBlanks(std::string_view text, std::size_t at) {
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
-  return at;
-}
-
-// The index of the bracket that closes the array opening at `at`, counted
-// outside strings, or the text's size when it does not close.
-std::size_t arrayEnd(std::string_view text, std::size_t at) {
-  std::size_t depth = 0;
-  for (std::size_t i = at; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '[') {
-      ++depth;
-    } else if (c == ']') {
-      if (--depth == 0) return i;
-    } else if (c == '"') {
-      i = stringEnd(text, i) - 1;
-    }
-  }
-  return text.size();
-}
-
 // The nesting is counted over the brackets outside strings. For a text that
 // is no JSON the count may differ from what the parser would build, but the
 // parser stops at the first fault, before any bracket the count passed over.
@@ -69,28 +47,86 @@ nlohmann::json parseJson(std::string_view text, bool* tooDeep) {
   return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
 }
 
-void emptyTopLevelArray(std::string& text, std::string_view key) {
-  std::size_t depth = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c != '"') {
-      if (c == '{' || c == '[') ++depth;
-      if ((c == '}' || c == ']') && depth > 0) --depth;
-      ++i;
-      continue;
+void ArrayOmitter::feed(std::string_view piece) {
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    const char c = piece[i];
+    switch (state_) {
+      case State::Done:
+        text_.append(piece.substr(i));
+        return;
+      case State::InArray:
+        // The bulk of the file: only brackets and strings count here.
+        for (; i < piece.size(); ++i) {
+          const char a = piece[i];
+          if (inArrayString_) {
+            if (escaped_)
+              escaped_ = false;
+            else if (a == '\\')
+              escaped_ = true;
+            else if (a == '"')
+              inArrayString_ = false;
+          } else if (a == '"') {
+            inArrayString_ = true;
+          } else if (a == '[') {
+            ++arrayDepth_;
+          } else if (a == ']' && --arrayDepth_ == 0) {
+            text_ += a;
+            state_ = State::Done;
+            break;
+          }
+        }
+        break;
+      case State::String:
+        text_ += c;
+        if (escaped_) {
+          escaped_ = false;
+        } else if (c == '\\') {
+          escaped_ = true;
+        } else if (c == '"') {
+          const bool named = candidate_ && text_.size() - 1 - keyAt_ == key_.size() &&
+                             text_.compare(keyAt_, key_.size(), key_) == 0;
+          state_ = named ? State::AfterKey : State::Text;
+        }
+        break;
+      case State::AfterKey:
+      case State::AfterColon:
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+          text_ += c;
+          break;
+        }
+        if (state_ == State::AfterKey && c == ':') {
+          text_ += c;
+          state_ = State::AfterColon;
+          break;
+        }
+        if (state_ == State::AfterColon) {
+          // The one top-level member of that name: an array is passed over,
+          // anything else is left as it is.
+          text_ += c;
+          if (c == '[') {
+            arrayDepth_ = 1;
+            state_ = State::InArray;
+          } else {
+            state_ = State::Done;
+          }
+          break;
+        }
+        state_ = State::Text;  // the name was a value: read the character as text
+        --i;
+        break;
+      case State::Text:
+        text_ += c;
+        if (c == '"') {
+          keyAt_ = text_.size();
+          candidate_ = depth_ == 1;
+          state_ = State::String;
+        } else if (c == '{' || c == '[') {
+          ++depth_;
+        } else if ((c == '}' || c == ']') && depth_ > 0) {
+          --depth_;
+        }
+        break;
     }
-    const std::size_t end = stringEnd(text, i);
-    const std::size_t colon = skipBlanks(text, end);
-    if (depth == 1 && colon < text.size() && text[colon] == ':' && end - i == key.size() + 2 &&
-        text.compare(i + 1, key.size(), key) == 0) {
-      const std::size_t open = skipBlanks(text, colon + 1);
-      if (open < text.size() && text[open] == '[') {
-        const std::size_t close = arrayEnd(text, open);
-        if (close < text.size()) text.erase(open + 1, close - open - 1);
-      }
-      return;
-    }
-    i = end;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -20,11 +21,29 @@ constexpr std::size_t kMaxJsonDepth = 64;
 // any value is built; `tooDeep`, when given, tells the second case.
 nlohmann::json parseJson(std::string_view text, bool* tooDeep = nullptr);
 
-// Empties the array that is the value of `key` in the top-level object of a
-// JSON text, found by its brackets outside strings without reading what it
-// holds; any other text is left for the parser to judge. For a reader that
-// needs only the rest of a file whose bulk is one array.
-void emptyTopLevelArray(std::string& text, std::string_view key);
+// A JSON text fed in pieces, kept without what the array that is the value of
+// `key` in its top-level object holds: the array is found by its brackets
+// outside strings and passed over unread; any other text is kept for the
+// parser to judge. For a reader that needs only the rest of a file whose bulk
+// is one array, without ever holding the array.
+class ArrayOmitter {
+ public:
+  explicit ArrayOmitter(std::string key) : key_(std::move(key)) {}
+  void feed(std::string_view piece);
+  const std::string& text() const { return text_; }
+
+ private:
+  enum class State { Text, String, AfterKey, AfterColon, InArray, Done };
+  std::string key_;
+  std::string text_;
+  State state_ = State::Text;
+  std::size_t depth_ = 0;        // objects and arrays open outside strings
+  std::size_t arrayDepth_ = 0;   // brackets open inside the passed-over array
+  bool escaped_ = false;         // the string's last character was a lone backslash
+  bool inArrayString_ = false;   // inside a string of the passed-over array
+  std::size_t keyAt_ = 0;        // where the current string's text begins in text_
+  bool candidate_ = false;       // the current string is a name of the top-level object
+};
 
 // How a JSON value reads as a whole number between two bounds.
 enum class NumberFit {

@@ -213,12 +213,11 @@ void Presenter::present(const render::RgbaImage& image) {
   SDL_RenderPresent(renderer);
 }
 
-double Presenter::refreshInterval() const {
-  constexpr double kFallbackHz = 60.0;
+int Presenter::refreshRate() const {
   SDL_DisplayMode mode{};
   const int display = window ? SDL_GetWindowDisplayIndex(window) : -1;
-  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return 1.0 / kFallbackHz;
-  return 1.0 / mode.refresh_rate;
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 void Presenter::setTitle(const char* text) {

@@ -56,9 +56,10 @@ class Presenter {
   // Shows the picture; with vsync (asked for on both paths) the swap usually
   // waits for the display, but the caller paces its frames on the clock.
   void present(const render::RgbaImage& image);
-  // The refresh interval in seconds of the display the window is on, from
-  // its display mode; that of 60 Hz when SDL does not know it.
-  double refreshInterval() const;
+  // The refresh rate in Hz that the display the window is on reports in its
+  // display mode, as it is; 0 when SDL does not know it. The frame pacer
+  // judges it.
+  int refreshRate() const;
   void setTitle(const char* text);
   void setIcon(const render::RgbaImage& image);
   void toggleFullscreen();

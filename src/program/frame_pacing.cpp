@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "core/log.h"
+
 namespace game {
 
 namespace {
@@ -26,7 +28,17 @@ FrameClock& systemFrameClock() {
 
 FramePacer::FramePacer(FrameClock& clock) : clock_(clock), frameStart_(clock.seconds()) {}
 
-void FramePacer::frameDone(double refreshInterval) {
+double FramePacer::interval(int reportedHz) {
+  if (reportedHz >= kMinHz && reportedHz <= kMaxHz) return 1.0 / reportedHz;
+  if (reportedHz != 0 && !toldRate_) {
+    toldRate_ = true;
+    core::log(core::LogLevel::Info, "the display reports %d Hz: frames are paced at %d Hz", reportedHz, kFallbackHz);
+  }
+  return 1.0 / kFallbackHz;
+}
+
+void FramePacer::frameDone(int reportedHz) {
+  const double refreshInterval = interval(reportedHz);
   const double took = clock_.seconds() - frameStart_;
   if (took < refreshInterval * kUnwaitedShare) clock_.sleep(refreshInterval - took);
   frameStart_ = clock_.seconds();

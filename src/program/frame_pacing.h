@@ -23,15 +23,28 @@ FrameClock& systemFrameClock();
 // of the one before: one that took much less than the display's refresh
 // interval did not wait, and sleeps the rest of it. A frame near the interval
 // is left alone, as a sleep there could miss the next refresh.
+//
+// The display's rate is taken only within what real displays have: a mode
+// that reports 1 Hz would read input once a second, and one of thousands
+// would never sleep. Any other rate, or none (0), paces at 60 Hz; a reported
+// rate that is not used is said once in the log.
 class FramePacer {
  public:
+  static constexpr int kMinHz = 24;
+  static constexpr int kMaxHz = 500;
+  static constexpr int kFallbackHz = 60;
+
   explicit FramePacer(FrameClock& clock);
-  // Called once a frame, after presenting it.
-  void frameDone(double refreshInterval);
+  // Called once a frame, after presenting it, with the display's reported
+  // refresh rate (0 when it reports none).
+  void frameDone(int reportedHz);
 
  private:
+  double interval(int reportedHz);
+
   FrameClock& clock_;
   double frameStart_;
+  bool toldRate_ = false;
 };
 
 }  // namespace game

@@ -120,7 +120,7 @@ void GameLoop::run(int quitAfterFrames, int pressF1At) {
     playMusicRequests();
     playSoundRequests();
     presenter_.present(driver_.compose());
-    pacer_.frameDone(presenter_.refreshInterval());
+    pacer_.frameDone(presenter_.refreshRate());
   }
 }
 

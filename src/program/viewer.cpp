@@ -104,7 +104,7 @@ int runViewer(const Data& data, int quitAfterFrames) {
         clock.advance(static_cast<double>(now - last) / frequency);
         last = now;
         presenter.present(render::toRgba(drawView(data, view), data.palette));
-        pacer.frameDone(presenter.refreshInterval());
+        pacer.frameDone(presenter.refreshRate());
       }
     }
   }

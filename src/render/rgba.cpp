@@ -47,8 +47,8 @@ std::optional<RgbaImage> decodePng(const std::filesystem::path& path, const std:
 
 // A picture that cannot be read is said twice: where the file access failed, and
 // that the picture is missing for it.
-std::optional<std::vector<std::uint8_t>> readPng(const std::filesystem::path& path) {
-  auto bytes = core::readFile(path);
+std::optional<std::vector<std::uint8_t>> readPng(const std::filesystem::path& path, std::uintmax_t limit) {
+  auto bytes = core::readFile(path, limit);
   if (!bytes) core::log(core::LogLevel::Error, "cannot read %s", path.string().c_str());
   return bytes;
 }
@@ -56,14 +56,16 @@ std::optional<std::vector<std::uint8_t>> readPng(const std::filesystem::path& pa
 }  // namespace
 
 std::optional<RgbaImage> loadRgbaPng(const std::filesystem::path& path) {
-  const auto bytes = readPng(path);
+  const auto bytes = readPng(path, core::kNoSizeLimit);
   if (!bytes) return std::nullopt;
   lodepng::State state;
   return decodePng(path, *bytes, state);
 }
 
 std::optional<RgbaImage> loadRgbaPngOfSize(const std::filesystem::path& path, int width, int height) {
-  const auto bytes = readPng(path);
+  // A small picture of the game's own (the one beside a save) never comes
+  // near a few MiB: a larger file is refused before it is read.
+  const auto bytes = readPng(path, core::kMaxSmallFileBytes);
   if (!bytes) return std::nullopt;
   lodepng::State state;
   unsigned w = 0;

@@ -27,7 +27,8 @@ std::array<std::uint32_t, 16> colourTable(const assets::Palette& palette);
 std::optional<RgbaImage> loadRgbaPng(const std::filesystem::path& path);
 // loadRgbaPng for a picture that must be width x height: any other size is
 // nothing, without a log line, known from the PNG header before anything is
-// decoded, so a huge picture costs no more than reading its file.
+// decoded, so a huge picture costs no more than reading its file; a file of
+// more than core::kMaxSmallFileBytes is not read.
 std::optional<RgbaImage> loadRgbaPngOfSize(const std::filesystem::path& path, int width, int height);
 
 // Writes an 8-bit RGBA PNG to `path` through a temporary file renamed into

@@ -354,7 +354,7 @@ TEST_F(Autopilot, AStepsFileThatCannotBeWrittenFailsTheRun) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 1) << route;
-    EXPECT_EQ(err, "[error] cannot write " + out().string() + "\n");
+    EXPECT_EQ(err, "[error] cannot write " + out().string() + ": Is a directory\n");
     EXPECT_EQ(printed.find(" steps -> "), std::string::npos) << printed;
   }
 }

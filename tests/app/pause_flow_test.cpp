@@ -3,6 +3,7 @@
 // in the folder, and a folder-less run.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <functional>
@@ -121,25 +122,103 @@ TEST(PauseFlow, TheListingReadsOnlySlotsWhoseFilesChanged) {
   const fs::path file = flow.slotPath(1);
   fs::path picture = file;
   picture.replace_extension(".png");
+
+  // A slot that nothing changed is not read again: a file that is no save says so once.
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "no save";
+  for (const std::string& said : {"[error] " + file.string() + ": not a quick save\n", std::string()}) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(flow.listSlots()[1].readable);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
+  }
+
+  // Saves of the same size given the old file's time, as copies that keep
+  // times make them, renamed into place or written into the file itself, are
+  // read again; so is a new picture.
   app::QuickSave save;
   save.savedAt = 1000;
   ASSERT_TRUE(app::writeQuickSave(file, save));
   EXPECT_EQ(flow.listSlots()[1].time, 1000);
   const fs::file_time_type written = fs::last_write_time(file);
-
-  // Another save of the same size, given the old file's time, passes for it;
-  // a new time, or a new picture, has the slot read again.
-  save.savedAt = 2000;
-  ASSERT_TRUE(app::writeQuickSave(file, save));
-  fs::last_write_time(file, written);
-  EXPECT_EQ(flow.listSlots()[1].time, 1000);
+  const std::function<void()> replacements[] = {
+      [&] { ASSERT_TRUE(app::writeQuickSave(file, save)); },
+      [&] {
+        ASSERT_TRUE(app::writeQuickSave(dir.path() / "other.json", save));
+        std::ofstream(file, std::ios::trunc) << core::readTextFile(dir.path() / "other.json").value_or("");
+      },
+  };
+  for (const auto& replace : replacements) {
+    save.savedAt += 1000;
+    replace();
+    fs::last_write_time(file, written);
+    EXPECT_EQ(flow.listSlots()[1].time, save.savedAt);
+  }
   ASSERT_TRUE(render::saveRgbaPng(picture, solid(24, 12, 0xFF112233u)));
-  EXPECT_EQ(flow.listSlots()[1].time, 2000);
   EXPECT_TRUE(flow.listSlots()[1].thumbnail);
-  save.savedAt = 3000;
-  ASSERT_TRUE(app::writeQuickSave(file, save));
-  fs::last_write_time(file, written + std::chrono::seconds(1));
-  EXPECT_EQ(flow.listSlots()[1].time, 3000);
+}
+
+// Files beyond what the game writes, sparse (no disk space used) or never
+// ending, are what the game makes of any file it cannot use, at once and
+// without being held: the settings' defaults, a slot that lists as no save
+// and does not load, no picture.
+TEST(PauseFlow, FilesBeyondWhatTheGameWritesAreRefusedUnread) {
+  TestGame t(false);
+  auto game = inPlay(t);
+  const auto sparse = [](const fs::path& file, std::uintmax_t size) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file).close();
+    fs::resize_file(file, size);
+  };
+  const bool proc = fs::is_regular_file("/proc/self/pagemap");
+  // A save is loaded only when it has a size: one that never ends is read up
+  // to the largest save the game writes before it is refused.
+  const struct {
+    const char* what;
+    bool load;
+    std::function<void(const fs::path& folder)> place;
+  } cases[] = {
+      {"settings", true, [&](const fs::path& f) { sparse(f / "settings.json", std::uintmax_t{3} << 30); }},
+      {"settings", true,
+       [&](const fs::path& f) { if (proc) fs::create_symlink("/proc/self/pagemap", f / "settings.json"); }},
+      {"save", true, [&](const fs::path& f) { sparse(f / "saves" / "slot_1.json", std::uintmax_t{2} << 30); }},
+      {"save", false, [&](const fs::path& f) {
+         fs::create_directories(f / "saves");
+         if (proc) fs::create_symlink("/proc/self/pagemap", f / "saves" / "slot_1.json");
+       }},
+      {"picture", true, [&](const fs::path& f) {
+         ASSERT_TRUE(app::writeQuickSave(f / "saves" / "slot_1.json", app::QuickSave{}));
+         sparse(f / "saves" / "slot_1.png", std::uintmax_t{2} << 30);
+       }},
+  };
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScratchDir dir("tumbold_pause");
+    c.place(dir.path());
+    testing::internal::CaptureStderr();
+    PauseFlow flow(*game, art(), dir.path());
+    EXPECT_TRUE(flow.settings == app::Settings());
+    const ui::SlotInfo slot = flow.listSlots()[1];
+    std::string error;
+    const bool loaded = c.load && slot.exists && game->loadGame(flow.slotPath(1), error);
+    testing::internal::GetCapturedStderr();
+    const bool save = std::string(c.what) == "save";
+    EXPECT_EQ(slot.readable, !save && slot.exists);
+    EXPECT_FALSE(slot.thumbnail);
+    EXPECT_EQ(loaded, c.load && !save && slot.exists);
+    if (save && c.load) {
+      EXPECT_EQ(error, "THE FILE CANNOT BE READ");
+    }
+  }
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+#ifdef __APPLE__
+  const long perKb = 1024;  // bytes there, kB elsewhere
+#else
+  const long perKb = 1;
+#endif
+  EXPECT_LT((after.ru_maxrss - before.ru_maxrss) / perKb, 256 * 1024) << "kB more at the peak";
 }
 
 TEST(PauseFlow, MenuSavesAndLoadsAndReportsWhatFailed) {

@@ -2,6 +2,7 @@
 // stretches of the won game replay without a difference, and every way a
 // trace can end, start, stop or fail gives its line and exit code.
 
+#include <cstring>
 #include <regex>
 
 #include "assets/indexed_image.h"
@@ -171,6 +172,15 @@ std::function<void(const fs::path&)> inPlaceOf(const char* file) {
   };
 }
 
+// A link where the trace has a file; to /proc/self/mem on Linux, a regular
+// file whose first read fails.
+std::function<void(const fs::path&)> linkedTo(const char* file, const char* target) {
+  return [file, target](const fs::path& t) {
+    fs::remove(t / file);
+    fs::create_symlink(target, t / file);
+  };
+}
+
 TEST_F(TraceTest, StartRowsRowValuesAndTheEndOfTheRows) {
   const auto none = [](const fs::path&) {};
   const std::vector<Case> cases = {
@@ -211,9 +221,14 @@ TEST_F(TraceTest, StartRowsRowValuesAndTheEndOfTheRows) {
        {}, 2, "", "[error] {dir}/t: bad line in state.jsonl\n"},
       {"no dgroup.bin", [](const fs::path& t) { fs::remove(t / "dgroup.bin"); }, {}, 2, "",
        "[error] {dir}/t: no dgroup.bin\n"},
-      {"a folder for state.jsonl", inPlaceOf("state.jsonl"), {}, 2, "",
-       "[error] {dir}/t: no state.jsonl (record it with tools/re/record_traces)\n"},
-      {"a folder for dgroup.bin", inPlaceOf("dgroup.bin"), {}, 2, "", "[error] {dir}/t: no dgroup.bin\n"},
+      {"a folder for state.jsonl is there", inPlaceOf("state.jsonl"), {}, 2, "",
+       "[error] {dir}/t: state.jsonl cannot be read: Is a directory\n"},
+      {"a folder for dgroup.bin is there", inPlaceOf("dgroup.bin"), {}, 2, "",
+       "[error] {dir}/t: dgroup.bin cannot be read: Is a directory\n"},
+      {"a state.jsonl whose read fails is there", linkedTo("state.jsonl", "/proc/self/mem"), {}, 2, "",
+       "[error] {dir}/t: state.jsonl cannot be read: Input/output error\n"},
+      {"a dgroup.bin whose read fails has no lacking snapshot", linkedTo("dgroup.bin", "/proc/self/mem"), {}, 2,
+       "t: cannot start from step 0: dgroup.bin cannot be read: Input/output error\n", ""},
       {"a folder for run.json is refused", inPlaceOf("run.json"), {}, 2, "",
        "[error] {dir}/t: run.json is not a regular file\n"},
       {"a run.json larger than any input is refused",
@@ -226,6 +241,7 @@ TEST_F(TraceTest, StartRowsRowValuesAndTheEndOfTheRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (std::strstr(c.what, "read fails") && !fs::is_regular_file("/proc/self/mem")) continue;
     fs::remove_all(dir() / "t");
     const fs::path t = newGameTrace("t", kShort);
     // Every row standing, whatever the recording does first.
@@ -428,7 +444,7 @@ TEST_F(TraceTest, PicturesAreComparedWithTheReferenceFrames) {
   r = replay(t, options);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "  frame: 1 pixels differ in (7,60)-(7,60)\n" + frameLine);
-  EXPECT_EQ(r.err, "[error] cannot write build/frames/t/step_" + step + "_port.png\n");
+  EXPECT_EQ(r.err, "[error] cannot write build/frames/t/step_" + step + "_port.png: Not a directory\n");
   fs::remove("build");
 
   // A reference of the wrong size differs without a pixel count.
@@ -448,7 +464,7 @@ TEST_F(TraceTest, PicturesAreComparedWithTheReferenceFrames) {
   r = replay(t, options);
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(std::regex_match(r.out, std::regex(summary + ", 0 frames pixel for pixel\n"))) << r.out;
-  EXPECT_EQ(r.err, "[error] cannot write build/frames/t/bubble_000.png\n");
+  EXPECT_EQ(r.err, "[error] cannot write build/frames/t/bubble_000.png: Not a directory\n");
 }
 
 }  // namespace

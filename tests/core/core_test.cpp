@@ -13,7 +13,9 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/data_root.h"
@@ -122,6 +124,29 @@ TEST(ReadFile, DiskFiles) {
   EXPECT_EQ(fs::file_size(dir.path() / "a" / "b" / "c.bin"), 0u);
 }
 
+// A read that fails is no end of the file, and a file beyond its bound, by
+// its size or by what it yields (some of /proc never ends), is refused before
+// it is held; the line says why. Each case reads alike through every reader.
+TEST(ReadFile, AFailedReadOrAFileBeyondTheBoundIsNoFile) {
+  TempDir dir;
+  std::ofstream(dir.path() / "sparse").close();
+  fs::resize_file(dir.path() / "sparse", std::uintmax_t{3} << 30);  // no disk space used
+  const std::tuple<fs::path, std::uintmax_t, std::string> cases[] = {
+      {"/proc/self/mem", core::kNoSizeLimit, "Input/output error"},  // a regular file whose first read fails
+      {"/proc/self/pagemap", core::kMaxSmallFileBytes, "more than 4194304 bytes"},
+      {dir.path() / "sparse", core::kMaxSmallFileBytes, "more than 4194304 bytes"},
+  };
+  for (const auto& [path, limit, why] : cases) {
+    if (!fs::is_regular_file(path)) continue;
+    const std::string line = "[error] cannot read " + path.string() + ": " + why + "\n";
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(core::readFile(path, limit)) << path;
+    EXPECT_FALSE(core::readTextFile(path, limit)) << path;
+    EXPECT_FALSE(core::readFilePieces(path, limit, [](std::string_view) { return true; })) << path;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), line + line + line);
+  }
+}
+
 // A tool's input: the file whole within the limit, nothing beyond it, and no
 // line of its own (the mode names the file in its words).
 TEST(ReadInputText, RefusesWhatIsLargerThanTheLimitWithoutALine) {
@@ -159,6 +184,27 @@ TEST(ParseJson, RefusesNestingDeeperThanTheLimit) {
   }
 }
 
+// The listing reads a save in pieces: what it keeps must not depend on where
+// the pieces break, inside a string, a name or the passed-over array.
+TEST(ArrayOmitter, KeepsAllButTheArrayWhereverThePiecesBreak) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"a":1,"keys":[[0,1,2],[3,"]\"",4]],"b":"x"})", R"({"a":1,"keys":[],"b":"x"})"},
+      {R"({"keys" : [ "]" ] , "z":[1]})", R"({"keys" : [] , "z":[1]})"},
+      {R"({"x":{"keys":[1]},"keys":[2]})", R"({"x":{"keys":[1]},"keys":[]})"},
+      {R"({"v":"keys","keys":[1]})", R"({"v":"keys","keys":[]})"},
+      {R"({"ke\"ys":[1],"keys\\":[2],"keys":[3]})", R"({"ke\"ys":[1],"keys\\":[2],"keys":[]})"},
+      {R"({"keys":5,"k":[1]})", R"({"keys":5,"k":[1]})"},
+  };
+  for (const auto& [text, kept] : cases) {
+    core::ArrayOmitter whole("keys");
+    whole.feed(text);
+    core::ArrayOmitter bytes("keys");
+    for (const char c : text) bytes.feed(std::string_view(&c, 1));
+    EXPECT_EQ(whole.text(), kept);
+    EXPECT_EQ(bytes.text(), kept);
+  }
+}
+
 // Every loader reads its numbers through readWholeNumber: values of a damaged
 // file at the edges of 64 bits must land on a bound, never be converted out of range.
 TEST(ReadWholeNumber, TruncatesAndBoundsEveryKindOfNumber) {
@@ -189,8 +235,8 @@ TEST(ReadWholeNumber, TruncatesAndBoundsEveryKindOfNumber) {
   }
 }
 
-// Every failed write: one line naming the target, false, the previous content
-// (if any) intact and no temporary file left behind.
+// Every failed write: one line naming the target and what the system said,
+// false, the previous content (if any) intact and no temporary file left behind.
 TEST(WriteFile, AFailedWriteLeavesThePreviousFileAndNoLeftovers) {
   TempDir dir;
   const std::vector<std::uint8_t> old{'o', 'l', 'd'};
@@ -198,16 +244,17 @@ TEST(WriteFile, AFailedWriteLeavesThePreviousFileAndNoLeftovers) {
   struct Case {
     const char* name;
     std::function<fs::path()> prepare;  // returns the target; empty path skips the case
+    const char* why;
   };
   const Case cases[] = {
       {"a folder", [&] {
          fs::create_directories(dir.path() / "folder");
          return dir.path() / "folder";
-       }},
+       }, "Is a directory"},
       {"under a regular file", [&] {
          std::ofstream(dir.path() / "plain") << "x";
          return dir.path() / "plain" / "child.json";
-       }},
+       }, "Not a directory"},
       {"in a read-only folder", [&]() -> fs::path {
          const fs::path folder = dir.path() / "readonly";
          fs::create_directories(folder);
@@ -216,7 +263,7 @@ TEST(WriteFile, AFailedWriteLeavesThePreviousFileAndNoLeftovers) {
          // Permissions do not hold back a privileged user.
          if (std::ofstream(folder / "probe")) return {};
          return folder / "save.json";
-       }},
+       }, "Permission denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,7 +271,8 @@ TEST(WriteFile, AFailedWriteLeavesThePreviousFileAndNoLeftovers) {
     if (target.empty()) continue;
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(core::writeFile(target, big));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[error] cannot write " + target.string() + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[error] cannot write " + target.string() + ": " + c.why + "\n");
     if (fs::is_regular_file(target)) {
       EXPECT_EQ(core::readFile(target), old);
     }
@@ -244,7 +292,7 @@ TEST(WriteFile, AFailedWriteLeavesThePreviousFileAndNoLeftovers) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   EXPECT_FALSE(written);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[error] cannot write " + save.string() + "\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[error] cannot write " + save.string() + ": File too large\n");
   EXPECT_EQ(core::readFile(save), old);
 
   std::vector<std::string> left;
@@ -274,9 +322,24 @@ TEST(WriteFile, ReplacesTheContentWholeAndLeavesDevicesAlone) {
     if (!fs::is_character_file(device)) continue;
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(core::writeFile(device, {1, 2, 3}));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string("[error] cannot write ") + device + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              std::string("[error] cannot write ") + device + ": not a regular file\n");
     EXPECT_TRUE(fs::is_character_file(device));
   }
+}
+
+// A leftover temporary file that its owner may not write is left as it is,
+// like one that is taken, even by a writer whom permissions do not hold back:
+// a file renamed from it would be read-only.
+TEST(WriteFile, AReadOnlyLeftoverTemporaryFileIsNotReused) {
+  TempDir dir;
+  const fs::path leftover = dir.path() / ".settings.json.tmp";
+  std::ofstream(leftover) << "left";
+  fs::permissions(leftover, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_TRUE(core::writeFile(dir.path() / "settings.json", {'n', 'e', 'w'}));
+  EXPECT_EQ(core::readTextFile(dir.path() / "settings.json"), "new");
+  EXPECT_NE(fs::status(dir.path() / "settings.json").permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(core::readTextFile(leftover), "left");
 }
 
 TEST(WriteFile, TheTemporaryFileOfAnotherWriterAtWorkIsLeftToIt) {

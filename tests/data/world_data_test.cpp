@@ -328,6 +328,36 @@ TEST(ShippedWorld, FloorOpeningsLineUpWithTheCeilingOpeningsBelow) {
   }
 }
 
+// A way up is a jump from the low ledge in row 2 (its surface half-way down the row)
+// through the ceiling within two tiles of it. A player must see it from below: the open
+// ceiling there shows the hatch, and no hatch shows anywhere else.
+TEST(ShippedWorld, EveryWayUpShowsItsHatchAndNoOtherCeilingDoes) {
+  const auto& world = shipped().world;
+  const auto& tiles = shipped().tiles;
+  ASSERT_TRUE(world.has_value() && tiles.has_value());
+  const auto names = data_test::tileNames();
+  auto hatch = [&](int tile) {
+    const auto it = names.find(tile);
+    return it != names.end() && std::regex_search(it->second, std::regex(R"(\.hatch(_l|_r)?$)"));
+  };
+  int seen = 0;
+  for (const auto& room : world->rooms) {
+    std::set<int> wayUp;
+    for (int c = 0; c < 20; ++c)
+      if (room.exits[0].kind == world::ExitKind::Room && attrAt(room, *tiles, 16 * c + 4, 40 + 2 * 16 + 12) == 2)
+        for (int d = -2; d <= 2; ++d) wayUp.insert(c + d);
+    for (int r = 0; r < 10; ++r)
+      for (int c = 0; c < 20; ++c) {
+        const int tile = room.tiles[r][c];
+        const bool open = attrAt(room, *tiles, 16 * c + 4, 44) == 0 && attrAt(room, *tiles, 16 * c + 12, 52) == 0;
+        const bool wanted = r == 0 && wayUp.count(c) && open;
+        seen += wanted;
+        EXPECT_EQ(hatch(tile), wanted) << "room " << room.id << " row " << r << " column " << c;
+      }
+  }
+  EXPECT_GT(seen, 200) << "too few ways up seen";
+}
+
 // Where a floor or ledge breaks for one or two 8-pixel cells at the same height, the
 // hero's feet probes (20 pixels apart) bridge the break: he walks over it as if it were
 // floor. Such a break looks like a hole the hero should fall into, so the shipped rooms

@@ -94,7 +94,7 @@ TEST_F(Executable, BubbleListingWritesOneLinePerBubbleOrFailsWithoutOutput) {
   fs::create_directories(dir_ / "taken");
   r = run({"--list-bubbles", "taken", "--start-steps", "none.steps"});
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "[error] cannot write taken\n");
+  EXPECT_EQ(r.err, "[error] cannot write taken: Is a directory\n");
 }
 
 // Garbage where the tools expect a route or a steps file: one error line and
@@ -196,10 +196,10 @@ TEST_F(Executable, SavesIntoSpecialFilesOrPastTheSizeLimitNeitherBlockNorStopPla
     const char* limit;
     const char* logged;
     int code;  // 1: a capture that cannot be written fails scripted play
-  } cases[] = {{'p', "quicksave.json", "", "[error] cannot write play/user/quicksave.json\n", 0},
+  } cases[] = {{'p', "quicksave.json", "", "[error] cannot write play/user/quicksave.json: not a regular file\n", 0},
                {'p', ".quicksave.json.tmp", "", "[info] saved: ", 0},
                {'l', ".quicksave.json.tmp", "", "[info] saved: ", 0},
-               {' ', "", "ulimit -f 4;", "[error] cannot write play/frame_00201.png\n", 1}};
+               {' ', "", "ulimit -f 4;", "[error] cannot write play/frame_00201.png: File too large\n", 1}};
   for (const auto& c : cases) {
     fs::remove_all(dir_ / "play");
     fs::create_directories(user);

@@ -116,8 +116,8 @@ TEST_F(ScriptedPlay, ScriptsStartCountsAndBadInput) {
        ""},
       // A capture that cannot be written ends the play; so does an output
       // folder that cannot be made, before the play starts.
-      {"taken", "", {"--capture-at", "1,2"}, 1, "[error] cannot write taken/frame_00001.png\n[info] played 3 ticks\n",
-       ""},
+      {"taken", "", {"--capture-at", "1,2"}, 1,
+       "[error] cannot write taken/frame_00001.png: Is a directory\n[info] played 3 ticks\n", ""},
       {"file/out", "", {"--capture-at", "1", "--check-quicksave"}, 1, "[error] cannot write file/out/sounds.txt\n",
        ""},
   };

@@ -217,7 +217,7 @@ TEST(PresenterWithoutWindow, CallsAreHarmless) {
   p.setIcon(checkerPicture(2, 2));
   p.present(checkerPicture(2, 2));
   EXPECT_FALSE(p.ensureTextures(2, 2, 1));
-  EXPECT_DOUBLE_EQ(p.refreshInterval(), 1.0 / 60);
+  EXPECT_EQ(p.refreshRate(), 0);
 }
 
 }  // namespace

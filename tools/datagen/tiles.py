@@ -356,8 +356,33 @@ def paint_floor(t, end=None):
     return img
 
 
+def paint_crate(t):
+    """A wooden crate filling the whole tile (the village's blocks): plank faces inside a
+    frame and a diagonal brace, nothing of the wall behind showing through."""
+    img = blank(t["wood"])
+    for y in range(SIZE):
+        for x in range(SIZE):
+            if y % 4 == 3:
+                img[y][x] = t["wooddk"]
+            elif y % 4 == 0 and noise(x, y, 91) < 140:
+                img[y][x] = t["woodhi"]
+    for i in range(2, 14):
+        img[i][i] = img[i][i - 1] = t["woodhi"]
+        img[i][i + 1] = t["wooddk"]
+    for i in range(SIZE):
+        for j in (0, 15):
+            img[j][i] = img[i][j] = 15
+        img[1][i] = img[i][1] = t["woodhi"]
+        img[14][i] = img[i][14] = t["wooddk"]
+    for x, y in ((3, 3), (12, 3), (3, 12), (12, 12)):
+        img[y][x] = 9
+    return img
+
+
 def paint_block(t):
     """A free-standing block: framed, so stacks read as separate stones or crates."""
+    if t["back"] == "plaster":
+        return paint_crate(t)
     img = paint_wall(t, 0)
     for i in range(SIZE):
         img[0][i] = img[i][0] = t["hi"]
@@ -529,6 +554,43 @@ def paint_hole(t):
     return img
 
 
+def paint_hatch(t, end):
+    """A way up seen from below: the opening in the ceiling, dark above (open sky in the
+    sky), the grate of the floor above seen through it as wooden slats across its top,
+    and a wooden hatch frame down its sides, so that the way up reads in every theme."""
+    sky = t["back"] == "sky"
+    img = paint_back(t) if sky else blank(15)
+    wood, hi, dk = 3, 4, 2
+    if not sky:
+        for y in range(4, SIZE):
+            for x in range(SIZE):
+                if (x + 2 * y) % 7 == 0 and noise(x, y, 47) < 60 - 3 * y:
+                    img[y][x] = 8
+    for x in range(SIZE):
+        img[0][x] = dk
+        img[3][x] = 15
+        for y in (1, 2):
+            img[y][x] = 15 if x % 4 == 3 else (hi if y == 1 else wood)
+    if end in ("l", "r"):
+        xs = (0, 1, 2, 3) if end == "l" else (15, 14, 13, 12)
+        depth = SIZE if not sky else 9
+        for y in range(depth):
+            img[y][xs[0]] = 15
+            img[y][xs[1]] = hi
+            img[y][xs[2]] = wood
+            img[y][xs[3]] = dk
+        # a brace into the corner
+        for k in range(4):
+            y = depth - 5 + k
+            x = xs[3] + (k + 1 if end == "l" else -(k + 1))
+            img[y][x] = wood
+            img[y + 1][x] = dk
+        if sky:
+            for x in xs:
+                img[depth][x] = 15 if x in (xs[0], xs[3]) else dk
+    return img
+
+
 def paint_shaft(t):
     """A lift shaft: colour 0 behind the rope, with the shaft's stone edges."""
     img = blank(0)
@@ -677,6 +739,8 @@ def theme_painter(t, painter):
         return paint_ledge(t, arg or None)
     if name == "lowledge":
         return paint_lowledge(t, arg or None)
+    if name == "hatch":
+        return paint_hatch(t, arg or None)
     if name == "halfwall":
         return paint_halfwall(t, arg)
     raise ValueError(f"unknown theme painter '{painter}'")
@@ -704,6 +768,15 @@ def single_painter(painter, sprites, roles_of):
         for y in range(8, SIZE):
             for x in range(8, SIZE):
                 img[y][x] = 15 if (x + y) % 5 else 0
+        return img
+    if name == "soot":
+        # The rock of a theme blackened by smoke: the fire pit's hood reads as part of
+        # the cave's own rock, stepping in towards its smoke hole.
+        img = paint_wall(roles_of[arg], 0)
+        for y in range(SIZE):
+            for x in range(SIZE):
+                if img[y][x] != 15 and noise(x, y, 57) < 40 + 4 * y:
+                    img[y][x] = 15 if noise(x, y, 58) < 90 else 8
         return img
     if name == "frame":
         return paint_frame(arg)

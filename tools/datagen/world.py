@@ -83,8 +83,11 @@ def read_room(number, legend, names):
             continue
         key, _, value = line.partition(":")
         if key == "legend":
-            ch, _, name = value.strip().partition("=")
-            local[ch] = name
+            # "X=name": the character, then "=" (so "==name" gives "=" a tile of its own)
+            entry = value.strip()
+            if len(entry) < 3 or entry[1] != "=":
+                raise SourceError(f"{path.name}: legend line '{entry}' is not X=name")
+            local[entry[0]] = entry[2:]
         else:
             fields[key.strip()] = value.strip()
     if len(grid) != 10 or any(len(row) != 20 for row in grid):
@@ -290,13 +293,50 @@ def check(world):
         raise SourceError("more than 119 entities")
 
 
+BACKDROPS = ("back", "back_b", "back_c", "shade")
+
+
+def mark_ways_up(rooms, names, attributes):
+    """Draws the hatch over every way up: in the room under a grate, the backdrop of its
+    ceiling row over the grate's columns becomes the hatch of that backdrop's theme, so
+    that the opening reads as one from below whatever the room's theme. The grate's
+    columns are those of the upper room's one-way floor over nothing (in row 8 over row 9,
+    or in row 9 alone) within two of the low ledge (row 2) that a jump starts from."""
+    by_id = {v: k for k, v in names.items()}
+    grids = [[[int(t) for t in row.split()] for row in room["tiles"]] for room in rooms]
+
+    def attr(tile):
+        return attributes.get(tile, "0000") if tile != NO_TILE else "0000"
+
+    for room, grid in zip(rooms, grids):
+        upper = room["exits"]["up"]
+        if not isinstance(upper, int):
+            continue
+        above = grids[upper]
+        grate = {c for c in range(20)
+                 if (attr(above[8][c]) == "2200" and attr(above[9][c]) == "0000")
+                 or (attr(above[9][c]) == "2200" and attr(above[8][c]) == "0000")}
+        near_ledge = {c + d for c in range(20) if attr(grid[2][c]) == "0022" for d in range(-2, 3)}
+        marked = []
+        for c in sorted(grate & near_ledge):
+            theme, _, kind = by_id.get(grid[0][c], "").partition(".")
+            if kind in BACKDROPS and attr(grid[0][c]) == "0000":
+                marked.append((c, theme))
+        for i, (c, theme) in enumerate(marked):
+            left = i == 0 or marked[i - 1][0] != c - 1
+            right = i == len(marked) - 1 or marked[i + 1][0] != c + 1
+            grid[0][c] = names[f"{theme}.hatch" + ("_l" if left else "_r" if right else "")]
+        room["tiles"][0] = " ".join(str(t) for t in grid[0])
+
+
 def build():
-    names = tiles.tile_names()
+    _, attributes, names = tiles.build()
     legend = read_legend()
     rooms = []
     for number in range(ROOMS):
         room, _ = read_room(number, legend, names)
         rooms.append(room)
+    mark_ways_up(rooms, names, attributes)
     setup = ast.literal_eval((DATA / "setup.py").read_text())
     objects, object_names = read_objects()
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <queue>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,12 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr const char* kCheckNames[6] = {"room", "x", "y", "score", "lives", "energy"};
+
+// All of a save but its runs: some 150 bytes as written, a bound on what a
+// listing holds of any file.
+constexpr std::size_t kMaxHeaderBytes = std::size_t{1} << 16;
+
+constexpr std::uintmax_t decimalDigits(std::uint64_t n) { return n < 10 ? 1 : 1 + decimalDigits(n / 10); }
 
 // Number readers for a file that may be damaged: a number beyond 64 bits is
 // taken at the nearer end. False when the value is no number at all.
@@ -167,17 +174,31 @@ std::optional<QuickSave> readSave(const fs::path& path, bool withKeys) {
   const fs::file_status status = fs::status(path, error);
   if (error || !fs::exists(status)) return std::nullopt;
 
-  std::optional<std::string> text = core::readTextFile(path);
-  if (!text) return std::nullopt;
-  // A long game's runs are most of its file, and a listing shows only the
-  // header: they are passed over unread, and checked when the save is loaded.
-  if (!withKeys) core::emptyTopLevelArray(*text, "keys");
-
   const std::string name = path.string();
   auto notASave = [&name] {
     core::log(core::LogLevel::Error, "%s: not a quick save", name.c_str());
     return std::nullopt;
   };
+
+  std::optional<std::string> text;
+  if (withKeys) {
+    text = core::readTextFile(path, maxQuickSaveBytes());
+  } else {
+    // A long game's runs are most of its file, and a listing shows only the
+    // header: they are passed over as they are read, never held, and checked
+    // when the save is loaded. What is left of a save is small; a file with
+    // more is none.
+    core::ArrayOmitter header("keys");
+    bool small = true;
+    const bool read = core::readFilePieces(path, maxQuickSaveBytes(), [&header, &small](std::string_view piece) {
+      header.feed(piece);
+      small = header.text().size() <= kMaxHeaderBytes;
+      return small;
+    });
+    if (!small) return notASave();
+    if (read) text = header.text();
+  }
+  if (!text) return std::nullopt;
 
   const Json root = core::parseJson(*text);
   if (root.is_discarded() || !root.is_object()) return notASave();
@@ -201,6 +222,11 @@ std::optional<QuickSave> readSave(const fs::path& path, bool withKeys) {
 }  // namespace
 
 bool fitsQuickSave(const std::vector<std::uint8_t>& keys) { return keys.size() <= sim::kMaxHistorySteps; }
+
+std::uintmax_t maxQuickSaveBytes() {
+  const std::uintmax_t run = 2 * decimalDigits(sim::kMaxHistorySteps - 1) + 8;  // [i,i,255],
+  return sim::kMaxHistorySteps * run + kMaxHeaderBytes;
+}
 
 bool somethingAtSavePath(const fs::path& path) {
   if (path.empty()) return false;

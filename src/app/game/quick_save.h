@@ -27,6 +27,11 @@ constexpr int kQuickSaveVersion = 2;
 // more than sim::kMaxHistorySteps steps.
 bool fitsQuickSave(const std::vector<std::uint8_t>& keys);
 
+// The largest save the writer makes: a history at its bound whose every step
+// is a run of its own, "[i,i,255],", with room for the rest of the object.
+// The readers refuse a larger file before reading it.
+std::uintmax_t maxQuickSaveBytes();
+
 // Writes the save as compact JSON with sorted keys, the history as runs of equal
 // non-zero bytes; creates the parent folder. The result is core::writeFile's,
 // except that a history that does not fit is refused with an error line and
@@ -46,8 +51,8 @@ bool somethingAtSavePath(const std::filesystem::path& path);
 // The header of a save, for a listing of the slots that shows whether a save
 // can be read and when it was made: readQuickSave's answer, time, check values
 // and log lines, except that the runs of the history are neither read nor
-// built (keys stays empty); a save whose runs are damaged is refused when it
-// is loaded.
+// built (keys stays empty): the file is scanned in pieces and only the rest of
+// it is held. A save whose runs are damaged is refused when it is loaded.
 std::optional<QuickSave> peekQuickSave(const std::filesystem::path& path);
 
 }  // namespace app

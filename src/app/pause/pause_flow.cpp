@@ -57,24 +57,15 @@ fs::path PauseFlow::slotPath(int slot) const {
   return folder / "saves" / ("slot_" + std::to_string(slot) + ".json");
 }
 
-std::optional<PauseFlow::FileStamp> PauseFlow::stampOf(const fs::path& p) {
-  std::error_code error;
-  if (p.empty() || !fs::is_regular_file(fs::status(p, error))) return std::nullopt;
-  FileStamp stamp;
-  stamp.size = fs::file_size(p, error);
-  if (!error) stamp.time = fs::last_write_time(p, error);
-  if (error) return std::nullopt;
-  return stamp;
-}
-
 std::vector<ui::SlotInfo> PauseFlow::listSlots() const {
   std::vector<ui::SlotInfo> slots;
   for (int slot = 0; slot <= kSlots; ++slot) {
     const fs::path p = slotPath(slot);
     // Taken before the files are read, so that a change made meanwhile shows
-    // at the next listing.
-    const std::optional<FileStamp> save = stampOf(p);
-    const std::optional<FileStamp> picture = save ? stampOf(picturePathOf(p)) : std::nullopt;
+    // at the next listing. A file put in the slot's place by a copy that keeps
+    // times, of the same size, is still another file, or was changed later.
+    const std::optional<core::FileIdentity> save = core::identityOf(p);
+    const std::optional<core::FileIdentity> picture = save ? core::identityOf(picturePathOf(p)) : std::nullopt;
     std::optional<ListedSlot>& listed = listed_[static_cast<std::size_t>(slot)];
     if (save && listed && listed->save == *save && listed->picture == picture) {
       slots.push_back(listed->info);

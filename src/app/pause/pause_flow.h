@@ -8,6 +8,7 @@
 
 #include "app/game/game_app.h"
 #include "app/settings/settings.h"
+#include "core/files.h"
 #include "input/controls.h"
 #include "render/rgba.h"
 #include "ui/menu.h"
@@ -34,8 +35,8 @@ class PauseFlow {
   // folder/"quicksave.json" for slot 0, folder/"saves"/"slot_N.json" for N;
   // empty without a folder.
   std::filesystem::path slotPath(int slot) const;
-  // Always nine entries, slot 0 first. A slot whose save and picture keep the
-  // size and modification time they had at the last listing is not read again.
+  // Always nine entries, slot 0 first. A slot whose save and picture are the
+  // files of the last listing, unchanged (core::FileIdentity), is not read again.
   std::vector<ui::SlotInfo> listSlots() const;
   // The game view of a 348-wide framed picture reduced to the thumbnail size;
   // an empty picture for any other frame.
@@ -71,17 +72,10 @@ class PauseFlow {
   // The player was told that it could not be kept, so nothing is written.
   bool toldSettingsNotSaved_ = false;
 
-  // A file as a listing saw it.
-  struct FileStamp {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type time{};
-    bool operator==(const FileStamp& o) const { return size == o.size && time == o.time; }
-  };
-  static std::optional<FileStamp> stampOf(const std::filesystem::path& p);
   // What a slot showed at its last listing, and its files then.
   struct ListedSlot {
-    FileStamp save;
-    std::optional<FileStamp> picture;
+    core::FileIdentity save;
+    std::optional<core::FileIdentity> picture;
     ui::SlotInfo info;
   };
   mutable std::array<std::optional<ListedSlot>, kSlots + 1> listed_;

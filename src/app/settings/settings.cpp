@@ -130,7 +130,8 @@ Settings loadSettings(const fs::path& file, bool& unusable) {
   const fs::file_status status = fs::status(file, error);
   if (error || status.type() == fs::file_type::not_found) return defaults;
 
-  const auto text = core::readTextFile(file);
+  // A file larger than any settings is none, refused before it is read.
+  const auto text = core::readTextFile(file, core::kMaxSmallFileBytes);
   Settings s;
   if (text) {
     const Json root = core::parseJson(*text);

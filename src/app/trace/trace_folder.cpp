@@ -20,13 +20,6 @@ namespace app::trace {
 
 namespace {
 
-// Streams open a folder as if it were a file and then fail, or throw, on the
-// first read; only a regular file is taken for one of the trace's files.
-bool isFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(file, ec);
-}
-
 using Json = nlohmann::json;
 
 // Rows and run.json come from a recording tool outside this program: every
@@ -67,9 +60,16 @@ std::string readRow(const Json& value, Row& row) {
 
 bool readRows(const std::filesystem::path& folder, std::vector<Row>& rows) {
   const std::string name = folder.string();
-  const std::optional<std::string> text = core::readInputText(folder / "state.jsonl");
+  core::InputFailure failure = core::InputFailure::Absent;
+  std::string why;
+  const std::optional<std::string> text =
+      core::readInputText(folder / "state.jsonl", core::kMaxInputBytes, &failure, &why);
   if (!text) {
-    core::log(core::LogLevel::Error, "%s: no state.jsonl (record it with tools/re/record_traces)", name.c_str());
+    // A file that is there is never called missing.
+    if (failure == core::InputFailure::Absent)
+      core::log(core::LogLevel::Error, "%s: no state.jsonl (record it with tools/re/record_traces)", name.c_str());
+    else
+      core::log(core::LogLevel::Error, "%s: state.jsonl cannot be read: %s", name.c_str(), why.c_str());
     return false;
   }
   std::istringstream in(*text);
@@ -181,18 +181,19 @@ bool readRun(const std::filesystem::path& folder, TraceFolder& out) {
 
 }  // namespace
 
-bool Snapshots::open(const std::filesystem::path& file) {
-  if (isFile(file)) in_.open(file, std::ios::binary);
-  return in_.is_open();
+bool Snapshots::open(const std::filesystem::path& file, bool& absent, std::string& why) {
+  core::InputFailure failure = core::InputFailure::Absent;
+  const bool opened = file_.open(file, &failure, &why);
+  absent = !opened && failure == core::InputFailure::Absent;
+  return opened;
 }
 
-std::optional<Dgroup> Snapshots::at(std::uint64_t row) {
+std::optional<Dgroup> Snapshots::at(std::uint64_t row, std::string* why) {
+  if (why) why->clear();
   Dgroup record(kDgroupSize, 0);
-  if (row > static_cast<std::uint64_t>(std::numeric_limits<std::streamoff>::max()) / kDgroupSize) return std::nullopt;
-  in_.clear();
-  in_.seekg(static_cast<std::streamoff>(row * kDgroupSize), std::ios::beg);
-  in_.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(kDgroupSize));
-  if (in_.fail()) return std::nullopt;
+  if (row > std::numeric_limits<std::uint64_t>::max() / kDgroupSize) return std::nullopt;
+  const std::optional<std::size_t> read = file_.read(row * kDgroupSize, record.data(), kDgroupSize, why);
+  if (!read || *read != kDgroupSize) return std::nullopt;
   return record;
 }
 
@@ -234,8 +235,13 @@ std::string stepPictureName(std::int64_t step, const char* suffix) {
 
 bool readTraceFolder(const std::filesystem::path& folder, TraceFolder& out) {
   if (!readRows(folder, out.rows)) return false;
-  if (!out.snapshots.open(folder / "dgroup.bin")) {
-    core::log(core::LogLevel::Error, "%s: no dgroup.bin", folder.string().c_str());
+  bool absent = false;
+  std::string why;
+  if (!out.snapshots.open(folder / "dgroup.bin", absent, why)) {
+    if (absent)
+      core::log(core::LogLevel::Error, "%s: no dgroup.bin", folder.string().c_str());
+    else
+      core::log(core::LogLevel::Error, "%s: dgroup.bin cannot be read: %s", folder.string().c_str(), why.c_str());
     return false;
   }
   return readRun(folder, out);

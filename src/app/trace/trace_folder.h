@@ -5,11 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/files.h"
 
 namespace app::trace {
 
@@ -21,13 +22,15 @@ using Dgroup = std::vector<std::uint8_t>;
 // used does not grow with the length of the trace.
 class Snapshots {
  public:
-  // False when the file cannot be opened.
-  bool open(const std::filesystem::path& file);
-  // Nothing when the file holds no whole record for the row.
-  std::optional<Dgroup> at(std::uint64_t row);
+  // False when the file cannot be opened: `absent` tells whether it is not
+  // there, `why` has the system's words.
+  bool open(const std::filesystem::path& file, bool& absent, std::string& why);
+  // Nothing when the file holds no whole record for the row; `why` is then
+  // empty, or has the system's words when the read failed.
+  std::optional<Dgroup> at(std::uint64_t row, std::string* why = nullptr);
 
  private:
-  std::ifstream in_;
+  core::InputFile file_;
 };
 
 // One line of state.jsonl; an absent key stays empty and takes the default of

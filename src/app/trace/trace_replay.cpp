@@ -205,9 +205,11 @@ int Replay::start(std::size_t row) {
     sim_.newGame();
     sim_.state.armed = sim::kArmedAtNewGame;
   } else {
-    const auto snapshot = trace_.snapshots.at(row);
-    const std::string failure = snapshot ? trace::loadSnapshot(*snapshot, *content_.world, program_, sim_.state)
-                                         : std::string("no snapshot");
+    std::string why;
+    const auto snapshot = trace_.snapshots.at(row, &why);
+    const std::string failure = snapshot       ? trace::loadSnapshot(*snapshot, *content_.world, program_, sim_.state)
+                                : why.empty() ? std::string("no snapshot")
+                                              : "dgroup.bin cannot be read: " + why;
     if (!failure.empty()) {
       std::printf("%s: cannot start from step %zu: %s\n", name_.c_str(), row, failure.c_str());
       return 2;
@@ -249,9 +251,13 @@ int Replay::run() {
     drain();
     if (const int code = checkPicture(row)) return code;
 
-    const auto snapshot = trace_.snapshots.at(i);
+    std::string why;
+    const auto snapshot = trace_.snapshots.at(i, &why);
     if (!snapshot) {
-      core::log(core::LogLevel::Error, "%s: no snapshot for row %zu", name_.c_str(), i);
+      if (why.empty())
+        core::log(core::LogLevel::Error, "%s: no snapshot for row %zu", name_.c_str(), i);
+      else
+        core::log(core::LogLevel::Error, "%s: dgroup.bin cannot be read at row %zu: %s", name_.c_str(), i, why.c_str());
       return 2;
     }
     const std::string outside = trace::recordsOutside(*snapshot, s);

@@ -41,11 +41,11 @@
             ],
             "ending": [
                 ["style", "shadow"],
-                ["at", 10, 7], ["text", "WELL DONE, TUMBOLD!"],
-                ["at", 4, 11], ["text", "THE STAR LAMP SHINES AGAIN AND"],
-                ["at", 4, 12], ["text", "THE WHOLE VALE IS BATHED IN ITS"],
-                ["at", 4, 13], ["text", "SILVER LIGHT. THE KEEPER SMILES."],
-                ["at", 9, 18], ["text", "THANK YOU FOR PLAYING"],
+                ["at", 10, 11], ["text", "WELL DONE, TUMBOLD!"],
+                ["at", 4, 13], ["text", "THE STAR LAMP SHINES AGAIN AND"],
+                ["at", 4, 14], ["text", "THE WHOLE VALE IS BATHED IN ITS"],
+                ["at", 4, 15], ["text", "SILVER LIGHT. THE KEEPER SMILES."],
+                ["at", 9, 17], ["text", "THANK YOU FOR PLAYING"],
             ],
             "game_over": [
                 ["style", "shadow"],
