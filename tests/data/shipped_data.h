@@ -3,11 +3,14 @@
 // The shipped data set loaded once per test program, and a small driver that runs
 // the simulation on it from a chosen place.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -51,6 +54,12 @@ inline int attrAt(const world::Room& room, int x, int y) {
   const int tile = room.tiles[(y - 40) / 16][x / 16];
   if (tile >= tiles.collisionTiles) return 0;
   return tiles.attributes[tile][2 * (((y - 40) / 8) & 1) + ((x / 8) & 1)];
+}
+
+// Whether the room is one of the boulder run's.
+inline bool ballRoom(int room) {
+  const auto& rooms = shipped().world->ballRooms;
+  return std::find(rooms.begin(), rooms.end(), room) != rooms.end();
 }
 
 // Whether the hero's body at (x, y) is clear of solid tiles.
@@ -141,6 +150,69 @@ class Game {
 
  private:
   sim::Simulation simulation_;
+};
+
+// Where the hero stands when nothing moves him any more: on the ground, his body clear
+// of solid tiles, his feet on the top of a quadrant that holds him and not on a
+// sinking floor still carrying him down. Empty when he does not stand like that.
+inline std::string settledWrong(const sim::GameState& s) {
+  const auto& room = shipped().world->rooms[s.room];
+  std::ostringstream out;
+  out << "in room " << int(s.room) << " at x " << s.x << " y " << s.y << " (state " << int(s.state) << ")";
+  if (s.state != 1 || !s.onGround) return out.str() + ": not standing";
+  if (s.currentLift >= 0) return {};  // on a lift's floor, which is no tile
+  if (!bodyClear(room, s.x, s.y)) return out.str() + ": inside a solid tile";
+  if ((s.y + 24) % 8 != 0) return out.str() + ": feet between two quadrant tops";
+  for (int probe : {10, 18, 26, 29}) {
+    const int under = attrAt(room, s.x + probe, s.y + 24);
+    if (under == 0) continue;
+    if (under == 3) return out.str() + ": still sinking";
+    if (attrAt(room, s.x + probe, s.y + 23) != 0) return out.str() + ": feet inside the floor";
+    return {};
+  }
+  return out.str() + ": nothing under the feet";
+}
+
+// The hero's spots on top of a surface: x, and y of his top, in one room.
+inline std::vector<std::pair<int, int>> standingSpots(const world::Room& room) {
+  std::vector<std::pair<int, int>> spots;
+  for (int y = 40; y <= 168; y += 8) {
+    for (int x = 0; x <= 280; ++x) {
+      if (!bodyClear(room, x, y)) continue;
+      for (int probe : {10, 18, 26, 29}) {
+        if (attrAt(room, x + probe, y + 24) == 0) continue;
+        if (attrAt(room, x + probe, y + 23) == 0) spots.push_back({x, y});
+        break;
+      }
+    }
+  }
+  return spots;
+}
+
+// The first attribute under the hero's feet, in probe order: what he stands on.
+inline int footing(const world::Room& room, int x, int y) {
+  for (int probe : {10, 18, 26, 29})
+    if (const int a = attrAt(room, x + probe, y + 24)) return a;
+  return 0;
+}
+
+// A game standing in a room, from which the hero is put down at one spot after another.
+class Spot {
+ public:
+  // prepare, when given, plays the new game on a while before it is kept.
+  explicit Spot(const std::function<void(Game&)>& prepare = {}) {
+    if (prepare) prepare(game_);
+    base_ = game_.state();
+  }
+  Game& at(int room, int x, int y) {
+    game_.restore(base_);
+    game_.placeHero(room, x, y);
+    return game_;
+  }
+
+ private:
+  Game game_;
+  sim::GameState base_;
 };
 
 }  // namespace data_test

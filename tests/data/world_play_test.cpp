@@ -213,6 +213,28 @@ TEST_F(ShippedSetPiece, LiftSwitchLeverTurnsTheLiftsOn) {
   EXPECT_EQ(game.state().entities[9].var, 1);
 }
 
+// A player presses fire for a lever, a sign or a person from a step beside it too, not
+// only from over it: there fire pulls, reads or talks, and full pockets keep all three.
+TEST_F(ShippedSetPiece, FireAStepBesideALeverASignOrAPersonAnswersAndDropsNothing) {
+  struct Case {
+    const char* what;
+    int room, x;
+  };
+  const Case cases[] = {{"the guard room's lever, 18 pixels right of it", 5, 87},
+                        {"the cottage's sign, 15 pixels right of it", 2, 100},
+                        {"the baker, 16 pixels right of him", 1, 246}};
+  for (const auto& c : cases) {
+    Game game;
+    for (int object : {13, 14, 15}) game.give(object);
+    game.placeHero(c.room, c.x, 144);
+    ASSERT_TRUE(game.run(0, 3));
+    const auto carried = game.state().carried;
+    ASSERT_TRUE(game.fire());
+    EXPECT_FALSE(game.bubbles.empty()) << c.what << ": fire says nothing";
+    EXPECT_EQ(game.state().carried, carried) << c.what << ": fire dropped a thing";
+  }
+}
+
 TEST_F(ShippedSetPiece, CargoLiftComesDownAndThePorterLeavesAGift) {
   Game game;
   game.placeHero(29, 216, 144);

@@ -22,9 +22,14 @@
 namespace {
 
 using data_test::attrAt;
+using data_test::ballRoom;
 using data_test::bodyClear;
 using data_test::Game;
+using data_test::footing;
+using data_test::settledWrong;
 using data_test::shipped;
+using data_test::Spot;
+using data_test::standingSpots;
 
 constexpr std::uint8_t kUp = 1;
 
@@ -67,11 +72,6 @@ bool liftLink(const world::World& world, int upper, int lower) {
 bool liftOver(const world::World& world, int room) {
   return std::any_of(world.lifts.begin(), world.lifts.end(),
                      [&](const world::Lift& lift) { return lift.room == room && lift.type == 0; });
-}
-
-bool ballRoom(int room) {
-  const auto& rooms = shipped().world->ballRooms;
-  return std::find(rooms.begin(), rooms.end(), room) != rooms.end();
 }
 
 // Whether the autopilot's search finds a way from where the game stands to a
@@ -156,65 +156,6 @@ TEST(ShippedWays, EveryWayDownIsFoundByTheSearchFromTheFloorBesideTheOpening) {
   }
   EXPECT_GT(checked, 40);
 }
-
-// Where the hero stands when nothing moves him any more: on the ground, his body clear
-// of solid tiles, his feet on the top of a quadrant that holds him and not on a
-// sinking floor still carrying him down. Empty when he does not stand like that.
-std::string settledWrong(const sim::GameState& s) {
-  const auto& room = shipped().world->rooms[s.room];
-  std::ostringstream out;
-  out << "in room " << int(s.room) << " at x " << s.x << " y " << s.y << " (state " << int(s.state) << ")";
-  if (s.state != 1 || !s.onGround) return out.str() + ": not standing";
-  if (s.currentLift >= 0) return {};  // on a lift's floor, which is no tile
-  if (!bodyClear(room, s.x, s.y)) return out.str() + ": inside a solid tile";
-  if ((s.y + 24) % 8 != 0) return out.str() + ": feet between two quadrant tops";
-  for (int probe : {10, 18, 26, 29}) {
-    const int under = attrAt(room, s.x + probe, s.y + 24);
-    if (under == 0) continue;
-    if (under == 3) return out.str() + ": still sinking";
-    if (attrAt(room, s.x + probe, s.y + 23) != 0) return out.str() + ": feet inside the floor";
-    return {};
-  }
-  return out.str() + ": nothing under the feet";
-}
-
-// The hero's spots on top of a surface: x, and y of his top, in one room.
-std::vector<std::pair<int, int>> standingSpots(const world::Room& room) {
-  std::vector<std::pair<int, int>> spots;
-  for (int y = 40; y <= 168; y += 8) {
-    for (int x = 0; x <= 280; ++x) {
-      if (!bodyClear(room, x, y)) continue;
-      for (int probe : {10, 18, 26, 29}) {
-        if (attrAt(room, x + probe, y + 24) == 0) continue;
-        if (attrAt(room, x + probe, y + 23) == 0) spots.push_back({x, y});
-        break;
-      }
-    }
-  }
-  return spots;
-}
-
-// The first attribute under the hero's feet, in probe order: what he stands on.
-int footing(const world::Room& room, int x, int y) {
-  for (int probe : {10, 18, 26, 29})
-    if (const int a = attrAt(room, x + probe, y + 24)) return a;
-  return 0;
-}
-
-// A game standing in a room, from which the hero is put down at one spot after another.
-class Spot {
- public:
-  Spot() { base_ = game_.state(); }
-  Game& at(int room, int x, int y) {
-    game_.restore(base_);
-    game_.placeHero(room, x, y);
-    return game_;
-  }
-
- private:
-  Game game_;
-  sim::GameState base_;
-};
 
 // A room whose floor is open right under the way in from above: a shaft to fall on
 // through.
