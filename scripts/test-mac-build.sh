@@ -149,16 +149,17 @@ for tool in clang clang++; do
   command -v $tool >/dev/null 2>&1 || { echo "$step: FAIL: no $tool (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 
-# SDL links the system's sound and window libraries, as Debian's package does, instead of
-# loading them at run time: what a library unloaded at SDL_Quit keeps (libdbus's, Xlib's)
-# is a leak the leak checker cannot even name.
-sdl_linked=()
-for lib in ALSA PULSEAUDIO SNDIO X11 WAYLAND WAYLAND_LIBDECOR KMSDRM LIBSAMPLERATE; do
-  sdl_linked+=("-DSDL_${lib}_SHARED=OFF")
+# Of SDL's Linux window back ends the tests use X11 and the dummy driver: Wayland and KMS
+# would only lengthen the build. SDL links the system's sound and window libraries, as
+# Debian's package does, instead of loading them at run time: what a library unloaded at
+# SDL_Quit keeps (libdbus's, Xlib's) is a leak the leak checker cannot even name.
+sdl_options=(-DSDL_WAYLAND=OFF -DSDL_KMSDRM=OFF)
+for lib in ALSA PULSEAUDIO SNDIO X11 LIBSAMPLERATE; do
+  sdl_options+=("-DSDL_${lib}_SHARED=OFF")
 done
 CC=clang CXX=clang++ CFLAGS="-mfma" CXXFLAGS="-stdlib=libc++ -mfma" LDFLAGS="-stdlib=libc++" \
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTUMBOLD_DEPS=FETCH -DTUMBOLD_SANITIZE=ON -DTUMBOLD_WERROR=ON \
-  "${sdl_linked[@]}" ${args[@]+"${args[@]}"} >/dev/null
+  "${sdl_options[@]}" ${args[@]+"${args[@]}"} >/dev/null
 cmake --build "$build" -j "$jobs"
 if command -v ldd >/dev/null 2>&1 && ldd "$build/tumbold" | grep -E 'lib(SDL2|lodepng|adplug|stdc\+\+)'; then
   echo "$step: FAIL: $build/tumbold loads a system library it should have been built with (above)" >&2
