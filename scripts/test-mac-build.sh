@@ -157,7 +157,9 @@ sdl_options=(-DSDL_WAYLAND=OFF -DSDL_KMSDRM=OFF)
 for lib in ALSA PULSEAUDIO SNDIO X11 LIBSAMPLERATE; do
   sdl_options+=("-DSDL_${lib}_SHARED=OFF")
 done
-CC=clang CXX=clang++ CFLAGS="-mfma" CXXFLAGS="-stdlib=libc++ -mfma" LDFLAGS="-stdlib=libc++" \
+# -O1 in a Debug build (which leaves the tests that play the whole world to the optimised
+# build): the sanitized game then runs fast enough for the window test, which runs alone.
+CC=clang CXX=clang++ CFLAGS="-mfma -O1" CXXFLAGS="-stdlib=libc++ -mfma -O1" LDFLAGS="-stdlib=libc++" \
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTUMBOLD_DEPS=FETCH -DTUMBOLD_SANITIZE=ON -DTUMBOLD_WERROR=ON \
   "${sdl_options[@]}" ${args[@]+"${args[@]}"} >/dev/null
 cmake --build "$build" -j "$jobs"
