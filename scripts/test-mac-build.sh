@@ -19,6 +19,9 @@
 # with a line saying so. The unpacked sources are kept in build-mac/debian-source, so a
 # second run needs no network.
 #
+# It is a Debug build (which leaves the tests that play the whole world to the optimised
+# build) compiled at -O1, at which the sanitized tests take a fraction of the time.
+#
 # usage: scripts/test-mac-build.sh [JOBS]
 #        scripts/test-mac-build.sh --sources   only get the sources and print the CMake
 #                                              arguments that name them
@@ -125,7 +128,7 @@ local_sources() {
 }
 
 if [ "$(uname -s)" = Darwin ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTUMBOLD_DEPS=FETCH -DTUMBOLD_SANITIZE=ON -DTUMBOLD_WERROR=ON >/dev/null
+  CFLAGS="-O1" CXXFLAGS="-O1" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTUMBOLD_DEPS=FETCH -DTUMBOLD_SANITIZE=ON -DTUMBOLD_WERROR=ON >/dev/null
   cmake --build "$build" -j "$jobs"
   UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$build" -j "$jobs" --output-on-failure
   exit 0
@@ -157,8 +160,6 @@ sdl_options=(-DSDL_WAYLAND=OFF -DSDL_KMSDRM=OFF)
 for lib in ALSA PULSEAUDIO SNDIO X11 LIBSAMPLERATE; do
   sdl_options+=("-DSDL_${lib}_SHARED=OFF")
 done
-# -O1 in a Debug build (which leaves the tests that play the whole world to the optimised
-# build): the sanitized game then runs fast enough for the window test, which runs alone.
 CC=clang CXX=clang++ CFLAGS="-mfma -O1" CXXFLAGS="-stdlib=libc++ -mfma -O1" LDFLAGS="-stdlib=libc++" \
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTUMBOLD_DEPS=FETCH -DTUMBOLD_SANITIZE=ON -DTUMBOLD_WERROR=ON \
   "${sdl_options[@]}" ${args[@]+"${args[@]}"} >/dev/null
