@@ -1,10 +1,12 @@
-# The embedded file table: every file under assets/ and world/, in byte order of
-# their relative names. The bytes go in through the assembler's .incbin, so the
-# data never passes through the C++ compiler and a rebuild after a data change
+# The embedded file table: every file under assets/ and world/ but the hidden ones, in
+# byte order of their relative names. The bytes go in through the assembler's .incbin,
+# so the data never passes through the C++ compiler and a rebuild after a data change
 # costs one assembler run.
 function(tumbold_generate_embedded out_var)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
        ${PROJECT_SOURCE_DIR}/assets/* ${PROJECT_SOURCE_DIR}/world/*)
+  # Hidden files (the .DS_Store that Finder leaves) are no data.
+  list(FILTER files EXCLUDE REGEX "(^|/)\\.")
   list(SORT files COMPARE STRING)
   set(asm "/* generated from assets/ and world/; do not edit */\n")
   string(APPEND asm "#if defined(__APPLE__)\n#define SYM(x) _##x\n  .const_data\n#else\n#define SYM(x) x\n  .section .rodata\n#endif\n")

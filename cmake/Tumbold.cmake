@@ -1,10 +1,10 @@
 # The table of modules, src/modules.txt: each line a module (a folder of src/) and
 # what it builds on, lowest first. TUMBOLD_MODULES lists the modules in that order;
 # TUMBOLD_DEPS_<target> holds a module's line as link targets.
-set(TUMBOLD_LIBRARY_TARGETS_json nlohmann_json::nlohmann_json)
-set(TUMBOLD_LIBRARY_TARGETS_png lodepng_pkg)
-set(TUMBOLD_LIBRARY_TARGETS_sdl PkgConfig::SDL2)
-set(TUMBOLD_LIBRARY_TARGETS_adplug PkgConfig::ADPLUG)
+set(TUMBOLD_LIBRARY_TARGETS_json tumbold_lib_json)
+set(TUMBOLD_LIBRARY_TARGETS_png tumbold_lib_png)
+set(TUMBOLD_LIBRARY_TARGETS_sdl tumbold_lib_sdl)
+set(TUMBOLD_LIBRARY_TARGETS_adplug tumbold_lib_adplug)
 set(TUMBOLD_LIBRARY_TARGETS_posix "")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/modules.txt)
 file(STRINGS ${PROJECT_SOURCE_DIR}/src/modules.txt _module_lines REGEX "^[a-z]")

@@ -1,66 +1,64 @@
 #!/usr/bin/env bash
-# Installs what the build, the game and the tests need and is missing: Debian
-# packages through apt-get, or on macOS Homebrew formulae through brew. Does
-# nothing when every one of them is already there.
-# (Written for the bash 3.2 of macOS too: no empty arrays under set -u.)
+# Installs what the build, the game and the tests need and is missing, and says what
+# it does. Debian: packages through apt-get. macOS: the build fetches and builds every
+# library itself (cmake/Dependencies.cmake), so a Mac needs only Xcode's command line
+# tools (compiler, git) and CMake: from Homebrew where brew is there, otherwise from
+# Python's cmake package for the user alone (pip3 install --user; macOS 10.10 and later,
+# Intel and Apple silicon). Installs nothing that is already there.
+# (Written for the bash 3.2 of macOS too: no empty arrays under set -u, no mapfile.)
 set -euo pipefail
 
+# The Mac build (scripts/test-mac-build.sh) adds clang with libc++ and its sanitizer
+# runtimes, and dpkg-dev, which unpacks the libraries' source packages.
 debian_packages=(
   build-essential cmake pkg-config googletest libgtest-dev python3
   libsdl2-dev nlohmann-json3-dev liblodepng-dev libadplug-dev
+  clang libc++-dev libc++abi-dev libclang-rt-dev dpkg-dev
   xvfb x11-apps x11-utils openbox imagemagick xdotool sox libgl1-mesa-dri libegl-mesa0 libglx-mesa0
 )
-# Homebrew has no lodepng: the build fetches and compiles its source (cmake/Lodepng.cmake).
-# adplug's headers carry the FM chip emulator the music runs on. Xcode's command line
-# tools (compiler, git, python3) come with Homebrew itself. Without Xvfb the tests
-# that need an X server skip themselves.
-brew_formulae="cmake pkg-config sdl2 nlohmann-json googletest adplug"
 
 install_debian() {
-  local missing=() p sudo_cmd=()
+  local missing="" p sudo_cmd=()
   for p in "${debian_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
   done
-  if [ ${#missing[@]} -eq 0 ]; then
+  if [ -z "$missing" ]; then
     return 0
   fi
-  echo "installing: ${missing[*]}"
+  echo "installing:$missing"
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  ${sudo_cmd[@]+"${sudo_cmd[@]}"} apt-get update -qq
+  # shellcheck disable=SC2086 # one word per package
+  DEBIAN_FRONTEND=noninteractive ${sudo_cmd[@]+"${sudo_cmd[@]}"} apt-get install -y -qq --no-install-recommends $missing
 }
 
-# Whether what the build takes from a formula is there, however it got there (a
-# tool from its own installer, a formula renamed or replaced by another of its name).
-brew_has() {  # FORMULA PREFIX
-  case $1 in
-    cmake | pkg-config) command -v "$1" >/dev/null 2>&1 ;;
-    sdl2 | adplug) command -v pkg-config >/dev/null 2>&1 && pkg-config --exists "$1" ;;
-    nlohmann-json) [ -f "$2/include/nlohmann/json.hpp" ] ;;
-    googletest) [ -f "$2/include/gtest/gtest.h" ] ;;
-    *) brew list --versions "$1" >/dev/null 2>&1 ;;
-  esac
-}
+say() { echo "install-deps.sh: $*"; }
 
-install_homebrew() {
-  local prefix wanted="" f
-  prefix=$(brew --prefix)
-  for f in $brew_formulae; do
-    brew_has "$f" "$prefix" || wanted="$wanted $f"
-  done
-  if [ -z "$wanted" ]; then
-    return 0
+install_macos() {
+  if ! xcode-select -p >/dev/null 2>&1; then
+    say "Xcode's command line tools (compiler, git) are missing: starting their installer (xcode-select --install); run this again when it has finished"
+    xcode-select --install || true
+    exit 1
   fi
-  echo "installing:$wanted"
-  # shellcheck disable=SC2086 # one word per formula
-  brew install $wanted
+  say "Xcode's command line tools: $(xcode-select -p)"
+  if command -v cmake >/dev/null 2>&1; then
+    say "CMake: $(command -v cmake)"
+  elif command -v brew >/dev/null 2>&1; then
+    say "CMake: installing it with Homebrew (brew install cmake)"
+    brew install cmake
+  else
+    say "CMake: no Homebrew here: installing Python's cmake package for this user (pip3 install --user cmake)"
+    pip3 install --user cmake
+    say "CMake: in $(python3 -m site --user-base)/bin (play.sh and test.sh find it there; add it to PATH to call cmake yourself)"
+  fi
+  say "the libraries are fetched and built by CMake at their pinned versions (README, macOS)"
 }
 
-if command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; then
+if [ "$(uname -s)" = Darwin ]; then
+  install_macos
+elif command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; then
   install_debian
-elif command -v brew >/dev/null 2>&1; then
-  install_homebrew
 else
-  echo "install-deps.sh: neither apt-get (Debian) nor brew (macOS) is here: on a Mac install Homebrew from https://brew.sh and run this again; elsewhere install CMake, pkg-config, SDL2, nlohmann-json, GoogleTest and AdPlug (and lodepng, or let the build fetch it) by hand." >&2
+  echo "install-deps.sh: neither macOS nor Debian (apt-get): install CMake, pkg-config, SDL2, nlohmann-json, GoogleTest and AdPlug 2.3.3 (and lodepng) by hand, or only CMake and a compiler and configure with -DTUMBOLD_DEPS=FETCH." >&2
   exit 1
 fi

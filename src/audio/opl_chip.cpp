@@ -41,7 +41,7 @@ void OplChip::writeWaveform(std::uint8_t reg) {
 }
 
 std::int16_t OplChip::generate() {
-  Bit16s frame[2];
+  std::int16_t frame[2];
   OPL3_Generate(chip_.get(), frame);
   return frame[0];
 }

@@ -76,7 +76,9 @@ Command Controls::handleEvent(const SDL_Event& event) {
       return Command::None;
     }
     case SDL_CONTROLLERBUTTONDOWN: {
-      const auto button = static_cast<SDL_GameControllerButton>(event.cbutton.button);
+      const auto pressed = buttonPressed(event);
+      if (!pressed) return Command::None;
+      const SDL_GameControllerButton button = *pressed;
       if (button == SDL_CONTROLLER_BUTTON_START) return Command::Pause;
       if (button == bindings.button(Action::QuickSave)) return Command::QuickSave;
       if (button == bindings.button(Action::QuickLoad)) return Command::QuickLoad;
@@ -172,6 +174,8 @@ std::optional<SDL_Scancode> Controls::keyPressed(const SDL_Event& event) {
 
 std::optional<SDL_GameControllerButton> Controls::buttonPressed(const SDL_Event& event) {
   if (event.type != SDL_CONTROLLERBUTTONDOWN) return std::nullopt;
+  // A code past SDL's buttons is none of them, and no value the enumeration may hold.
+  if (event.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX) return std::nullopt;
   return static_cast<SDL_GameControllerButton>(event.cbutton.button);
 }
 

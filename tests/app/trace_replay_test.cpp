@@ -394,7 +394,11 @@ std::int64_t stepsPastFirstBubble() {
     return seen;
   };
   for (std::uint8_t input : winInputs()) {
-    const bool seen = sim.beginStep(input) && (bubble() | (sim.endStep() && bubble()));
+    bool seen = false;
+    if (sim.beginStep(input)) {
+      seen = bubble();
+      seen = (sim.endStep() && bubble()) || seen;
+    }
     if (seen || ++step >= 3000) break;
   }
   return step + 20;

@@ -61,8 +61,13 @@ std::set<std::string> filesOnDisk() {
   for (const char* folder : {"assets", "world"}) {
     const fs::path base = kRoot / folder;
     if (!fs::exists(base)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(base)) {
-      if (entry.is_regular_file()) found.insert(fs::relative(entry.path(), kRoot).generic_string());
+    for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator(); ++it) {
+      // Hidden files (the .DS_Store that Finder leaves) are no data: the build does not embed them.
+      if (it->path().filename().string()[0] == '.') {
+        if (it->is_directory()) it.disable_recursion_pending();
+        continue;
+      }
+      if (it->is_regular_file()) found.insert(fs::relative(it->path(), kRoot).generic_string());
     }
   }
   return found;
@@ -398,7 +403,10 @@ std::vector<int> mirrorTiles(int count) {
   std::map<std::string, int> ids;
   for (const auto& [id, name] : data_test::tileNames()) ids[name] = id;
   const std::pair<std::string, std::string> sides[] = {{"_tl", "_tr"}, {"_bl", "_br"}, {"_l", "_r"}};
-  for (const auto& [name, id] : ids) {
+  for (const auto& entry : ids) {
+    // Plain names, not a structured binding: a lambda may capture those only from C++20.
+    const std::string& name = entry.first;
+    const int id = entry.second;
     auto ends = [&](const std::string& end) {
       return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
     };

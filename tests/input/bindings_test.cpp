@@ -123,7 +123,7 @@ TEST(Names, KeyDisplayNames) {
   // Scancodes SDL has no name for, and values past its table.
   EXPECT_EQ(input::keyName(static_cast<SDL_Scancode>(300)), "?");
   EXPECT_EQ(input::keyName(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)), "?");
-  EXPECT_EQ(input::keyName(static_cast<SDL_Scancode>(-5)), "?");
+  EXPECT_EQ(input::keyName(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES + 100)), "?");
 }
 
 TEST(Names, ButtonDisplayNames) {
@@ -134,7 +134,7 @@ TEST(Names, ButtonDisplayNames) {
     EXPECT_EQ(input::buttonName(static_cast<SDL_GameControllerButton>(b)), expected[b]) << b;
   EXPECT_EQ(input::buttonName(SDL_CONTROLLER_BUTTON_INVALID), "NONE");
   EXPECT_EQ(input::buttonName(static_cast<SDL_GameControllerButton>(21)), "NONE");
-  EXPECT_EQ(input::buttonName(static_cast<SDL_GameControllerButton>(-100)), "NONE");
+  EXPECT_EQ(input::buttonName(static_cast<SDL_GameControllerButton>(-2)), "NONE");
 }
 
 // The settings file stores these identifiers: every key and button must come back as itself.

@@ -30,7 +30,7 @@ SDL_Event keyUp(SDL_Scancode key) {
   return e;
 }
 
-SDL_Event buttonDown(SDL_GameControllerButton button) {
+SDL_Event buttonDown(int button) {
   SDL_Event e{};
   e.type = SDL_CONTROLLERBUTTONDOWN;
   e.cbutton.button = static_cast<Uint8>(button);
@@ -84,7 +84,7 @@ TEST_F(KeyboardControls, ControllerButtonsBecomeCommands) {
   EXPECT_EQ(controls.handleEvent(buttonDown(SDL_CONTROLLER_BUTTON_X)), Command::QuickLoad);
   EXPECT_EQ(controls.handleEvent(buttonDown(SDL_CONTROLLER_BUTTON_Y)), Command::Screenshot);
   // Unbound entries are -1, which no real button matches.
-  EXPECT_EQ(controls.handleEvent(buttonDown(static_cast<SDL_GameControllerButton>(255))), Command::None);
+  EXPECT_EQ(controls.handleEvent(buttonDown(255)), Command::None);
   // A removal of a controller that was never opened is ignored.
   SDL_Event removed{};
   removed.type = SDL_CONTROLLERDEVICEREMOVED;
@@ -117,6 +117,7 @@ TEST_F(KeyboardControls, MenuNavigationFromPresses) {
   EXPECT_FALSE(Controls::keyPressed(buttonDown(SDL_CONTROLLER_BUTTON_A)));
   EXPECT_EQ(Controls::buttonPressed(buttonDown(SDL_CONTROLLER_BUTTON_Y)), SDL_CONTROLLER_BUTTON_Y);
   EXPECT_FALSE(Controls::buttonPressed(keyDown(SDL_SCANCODE_Q)));
+  EXPECT_FALSE(Controls::buttonPressed(buttonDown(255)));
 }
 
 TEST_F(KeyboardControls, HeldKeysFormTheInputByte) {

@@ -14,7 +14,15 @@
 #include "present/presenter.h"
 #include "support/virtual_display.h"
 
+// GCC says so with __SANITIZE_ADDRESS__, clang before 16 only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define TUMBOLD_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TUMBOLD_ASAN 1
+#endif
+#endif
+#if defined(TUMBOLD_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -48,7 +56,7 @@ class GlPath : public ::testing::Test {
   void SetUp() override {
     if (!display_.running()) GTEST_SKIP() << display_.problem();
     if (!sdlHasX11()) GTEST_SKIP() << "this SDL has no X11 video driver";
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TUMBOLD_ASAN)
     // X11, Mesa's shader compiler and D-Bus keep blocks until the process
     // ends, in libraries unloaded before leaks are counted, so no suppression
     // can name them: what is allocated while the GL window exists is not counted.
@@ -65,7 +73,7 @@ class GlPath : public ::testing::Test {
     if (!display_.running() || !sdlHasX11()) return;
     presenter_.reset();
     SDL_Quit();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TUMBOLD_ASAN)
     __lsan_enable();
 #endif
   }
