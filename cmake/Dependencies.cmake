@@ -31,6 +31,13 @@ if(NOT TUMBOLD_DEPS MATCHES "^(SYSTEM|FETCH)$")
 endif()
 unset(_deps_default)
 
+# CMake 4 refuses a project that asks for the policies of CMake before 3.5, as
+# some of the libraries' own build files (or files they include) still do; older
+# CMake ignores this.
+if(NOT DEFINED CMAKE_POLICY_VERSION_MINIMUM)
+  set(CMAKE_POLICY_VERSION_MINIMUM 3.5)
+endif()
+
 # The pins. A tag is fetched shallow; the commit it names is beside it.
 FetchContent_Declare(SDL2 GIT_REPOSITORY https://github.com/libsdl-org/SDL.git
                      GIT_TAG release-2.30.12 GIT_SHALLOW TRUE)  # 8236e01a9f758d15927624925c6043f84d8a261f
