@@ -18,7 +18,6 @@
 
 namespace {
 
-using data_test::ballRoom;
 using data_test::bodyClear;
 using data_test::footing;
 using data_test::Game;
@@ -140,9 +139,6 @@ TEST(ShippedArrivals, EveryWayIntoARoomEndsStandingClearAndUnharmed) {
         if (!game.run(0, 3 + way.stillFirst) || game.state().room != room.id) continue;
         if (!comeIn(game, room.id, way)) continue;
         const auto& s = game.state();
-        // The boulder run's inner drops land where the boulders roll, as the sign before
-        // the run warns: that is what the bat is for.
-        if (ballRoom(room.id) && ballRoom(s.room)) continue;
         if (!played.insert({s.room, s.x, s.y, s.state, s.vy}).second) continue;
         entered.insert(s.room);
         const std::string into = "room " + std::to_string(s.room), where = std::to_string(s.x) + "," + std::to_string(s.y);
