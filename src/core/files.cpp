@@ -277,6 +277,17 @@ void report(const std::filesystem::path& path, Read read, const std::string& why
   }
 }
 
+// readWhole, with readFile's line for a file it could not have.
+template <class Buffer>
+std::optional<Buffer> readReported(const std::filesystem::path& path, std::uintmax_t limit) {
+  Buffer bytes;
+  std::string why;
+  const Read read = readWhole(path, limit, bytes, &why);
+  if (read == Read::Ok) return bytes;
+  report(path, read, why);
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool InputFile::open(const std::filesystem::path& path, InputFailure* failure, std::string* why) {
@@ -293,18 +304,18 @@ bool InputFile::open(const std::filesystem::path& path, InputFailure* failure, s
   // device can do something), and again once open, in case the name was
   // given to another file meanwhile. The open does not wait: a pipe put there
   // without a writer would block it.
+  const auto cannotHave = [&](int error) {
+    said = error == ENOENT || error == ENOTDIR ? InputFailure::Absent : InputFailure::Unreadable;
+    return failed(why, error);
+  };
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    said = errno == ENOENT || errno == ENOTDIR ? InputFailure::Absent : InputFailure::Unreadable;
-    return failed(why, errno);
-  }
+  if (::stat(path.c_str(), &status) != 0) return cannotHave(errno);
   if (!S_ISREG(status.st_mode)) return notRegular(status);
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0 || ::fstat(fd, &status) != 0) {
     const int error = errno;
     if (fd >= 0) ::close(fd);
-    said = error == ENOENT || error == ENOTDIR ? InputFailure::Absent : InputFailure::Unreadable;
-    return failed(why, error);
+    return cannotHave(error);
   }
   if (!S_ISREG(status.st_mode)) {
     ::close(fd);
@@ -356,21 +367,11 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
 }
 
 std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path, std::uintmax_t limit) {
-  std::vector<std::uint8_t> bytes;
-  std::string why;
-  const Read read = readWhole(path, limit, bytes, &why);
-  if (read == Read::Ok) return bytes;
-  report(path, read, why);
-  return std::nullopt;
+  return readReported<std::vector<std::uint8_t>>(path, limit);
 }
 
 std::optional<std::string> readTextFile(const std::filesystem::path& path, std::uintmax_t limit) {
-  std::string text;
-  std::string why;
-  const Read read = readWhole(path, limit, text, &why);
-  if (read == Read::Ok) return text;
-  report(path, read, why);
-  return std::nullopt;
+  return readReported<std::string>(path, limit);
 }
 
 bool readFilePieces(const std::filesystem::path& path, std::uintmax_t limit,
