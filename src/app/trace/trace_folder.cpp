@@ -58,6 +58,16 @@ std::string readRow(const Json& value, Row& row) {
   return {};
 }
 
+// The line for a file of the trace that could not be had: one that is there is
+// never called missing.
+void logNotHad(const std::filesystem::path& folder, const char* file, core::InputFailure failure,
+               const std::string& why, const char* whenMissing = "") {
+  if (failure == core::InputFailure::Absent)
+    core::log(core::LogLevel::Error, "%s: no %s%s", folder.string().c_str(), file, whenMissing);
+  else
+    core::log(core::LogLevel::Error, "%s: %s cannot be read: %s", folder.string().c_str(), file, why.c_str());
+}
+
 bool readRows(const std::filesystem::path& folder, std::vector<Row>& rows) {
   const std::string name = folder.string();
   core::InputFailure failure = core::InputFailure::Absent;
@@ -65,11 +75,7 @@ bool readRows(const std::filesystem::path& folder, std::vector<Row>& rows) {
   const std::optional<std::string> text =
       core::readInputText(folder / "state.jsonl", core::kMaxInputBytes, &failure, &why);
   if (!text) {
-    // A file that is there is never called missing.
-    if (failure == core::InputFailure::Absent)
-      core::log(core::LogLevel::Error, "%s: no state.jsonl (record it with tools/re/record_traces)", name.c_str());
-    else
-      core::log(core::LogLevel::Error, "%s: state.jsonl cannot be read: %s", name.c_str(), why.c_str());
+    logNotHad(folder, "state.jsonl", failure, why, " (record it with tools/re/record_traces)");
     return false;
   }
   std::istringstream in(*text);
@@ -181,11 +187,8 @@ bool readRun(const std::filesystem::path& folder, TraceFolder& out) {
 
 }  // namespace
 
-bool Snapshots::open(const std::filesystem::path& file, bool& absent, std::string& why) {
-  core::InputFailure failure = core::InputFailure::Absent;
-  const bool opened = file_.open(file, &failure, &why);
-  absent = !opened && failure == core::InputFailure::Absent;
-  return opened;
+bool Snapshots::open(const std::filesystem::path& file, core::InputFailure& failure, std::string& why) {
+  return file_.open(file, &failure, &why);
 }
 
 std::optional<Dgroup> Snapshots::at(std::uint64_t row, std::string* why) {
@@ -235,13 +238,10 @@ std::string stepPictureName(std::int64_t step, const char* suffix) {
 
 bool readTraceFolder(const std::filesystem::path& folder, TraceFolder& out) {
   if (!readRows(folder, out.rows)) return false;
-  bool absent = false;
+  core::InputFailure failure = core::InputFailure::Absent;
   std::string why;
-  if (!out.snapshots.open(folder / "dgroup.bin", absent, why)) {
-    if (absent)
-      core::log(core::LogLevel::Error, "%s: no dgroup.bin", folder.string().c_str());
-    else
-      core::log(core::LogLevel::Error, "%s: dgroup.bin cannot be read: %s", folder.string().c_str(), why.c_str());
+  if (!out.snapshots.open(folder / "dgroup.bin", failure, why)) {
+    logNotHad(folder, "dgroup.bin", failure, why);
     return false;
   }
   return readRun(folder, out);

@@ -22,9 +22,9 @@ using Dgroup = std::vector<std::uint8_t>;
 // used does not grow with the length of the trace.
 class Snapshots {
  public:
-  // False when the file cannot be opened: `absent` tells whether it is not
+  // False when the file cannot be opened: `failure` tells whether it is not
   // there, `why` has the system's words.
-  bool open(const std::filesystem::path& file, bool& absent, std::string& why);
+  bool open(const std::filesystem::path& file, core::InputFailure& failure, std::string& why);
   // Nothing when the file holds no whole record for the row; `why` is then
   // empty, or has the system's words when the read failed.
   std::optional<Dgroup> at(std::uint64_t row, std::string* why = nullptr);
