@@ -152,6 +152,14 @@ class Game {
   sim::Simulation simulation_;
 };
 
+// The first of the hero's foot probes, in the order the game tries them, with
+// something under it: the one he stands by; -1 when none has.
+inline int footProbe(const world::Room& room, int x, int y) {
+  for (int probe : {10, 18, 26, 29})
+    if (attrAt(room, x + probe, y + 24) != 0) return probe;
+  return -1;
+}
+
 // Where the hero stands when nothing moves him any more: on the ground, his body clear
 // of solid tiles, his feet on the top of a quadrant that holds him and not on a
 // sinking floor still carrying him down. Empty when he does not stand like that.
@@ -163,14 +171,11 @@ inline std::string settledWrong(const sim::GameState& s) {
   if (s.currentLift >= 0) return {};  // on a lift's floor, which is no tile
   if (!bodyClear(room, s.x, s.y)) return out.str() + ": inside a solid tile";
   if ((s.y + 24) % 8 != 0) return out.str() + ": feet between two quadrant tops";
-  for (int probe : {10, 18, 26, 29}) {
-    const int under = attrAt(room, s.x + probe, s.y + 24);
-    if (under == 0) continue;
-    if (under == 3) return out.str() + ": still sinking";
-    if (attrAt(room, s.x + probe, s.y + 23) != 0) return out.str() + ": feet inside the floor";
-    return {};
-  }
-  return out.str() + ": nothing under the feet";
+  const int probe = footProbe(room, s.x, s.y);
+  if (probe < 0) return out.str() + ": nothing under the feet";
+  if (attrAt(room, s.x + probe, s.y + 24) == 3) return out.str() + ": still sinking";
+  if (attrAt(room, s.x + probe, s.y + 23) != 0) return out.str() + ": feet inside the floor";
+  return {};
 }
 
 // The hero's spots on top of a surface: x, and y of his top, in one room.
@@ -179,11 +184,8 @@ inline std::vector<std::pair<int, int>> standingSpots(const world::Room& room) {
   for (int y = 40; y <= 168; y += 8) {
     for (int x = 0; x <= 280; ++x) {
       if (!bodyClear(room, x, y)) continue;
-      for (int probe : {10, 18, 26, 29}) {
-        if (attrAt(room, x + probe, y + 24) == 0) continue;
-        if (attrAt(room, x + probe, y + 23) == 0) spots.push_back({x, y});
-        break;
-      }
+      const int probe = footProbe(room, x, y);
+      if (probe >= 0 && attrAt(room, x + probe, y + 23) == 0) spots.push_back({x, y});
     }
   }
   return spots;
@@ -191,9 +193,8 @@ inline std::vector<std::pair<int, int>> standingSpots(const world::Room& room) {
 
 // The first attribute under the hero's feet, in probe order: what he stands on.
 inline int footing(const world::Room& room, int x, int y) {
-  for (int probe : {10, 18, 26, 29})
-    if (const int a = attrAt(room, x + probe, y + 24)) return a;
-  return 0;
+  const int probe = footProbe(room, x, y);
+  return probe < 0 ? 0 : attrAt(room, x + probe, y + 24);
 }
 
 // A game standing in a room, from which the hero is put down at one spot after another.
