@@ -18,6 +18,7 @@
 
 namespace {
 
+using data_test::ballRoom;
 using data_test::bodyClear;
 using data_test::footing;
 using data_test::Game;
@@ -81,7 +82,9 @@ std::string afterComingIn(Game& game) {
   };
   const auto at = [&] { return " at x " + std::to_string(s.x) + " y " + std::to_string(s.y); };
   if (inside()) return "comes in with something solid inside him" + at();
-  for (int step = 0; step < 300; ++step) {
+  // The boulders come at random gaps, some longer than the 300 steps that show a
+  // room's other dangers: in their run he waits out several of them.
+  for (int step = 0; step < (ballRoom(room) ? 1500 : 300); ++step) {
     if (!game.run(0, 1)) return "stops the simulation: " + game.error();
     if (s.room != room) {
       // Falling on through a shaft he never stood in, or sinking on through a cracked
