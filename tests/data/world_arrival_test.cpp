@@ -1,6 +1,6 @@
 // Every way into every room, come in as a player comes in: walking over each edge
 // (the doors among them), sinking through each crack, jumping up through each way up,
-// riding the balloon, or pressing fire at a touch box that takes him elsewhere. Then
+// riding the balloon or a lift, or pressing fire at a touch box that takes him elsewhere. Then
 // the keys are let go. Where he comes in is where he starts again after losing a
 // life, so it must be safe: he keeps his energy and comes to stand clear of every
 // solid tile, and nothing solid is inside him on the way.
@@ -27,7 +27,7 @@ using data_test::shipped;
 using data_test::Spot;
 using data_test::standingSpots;
 
-constexpr std::uint8_t kUp = 1, kLeft = 4, kRight = 8, kFire = 16;
+constexpr std::uint8_t kUp = 1, kDown = 2, kLeft = 4, kRight = 8, kFire = 16;
 
 // How the hero leaves the spot he stands on: the keys held throughout or pressed once,
 // after standing still for a while first (on a cracked floor, sinking meanwhile).
@@ -156,6 +156,31 @@ TEST(ShippedArrivals, EveryWayIntoARoomEndsStandingClearAndUnharmed) {
     ADD_FAILURE() << what << " (coming in at " << places.front() << (places.size() > 1 ? " and " : "")
                   << (places.size() > 1 ? std::to_string(places.size() - 1) + " more" : "") << ")";
   EXPECT_GT(entered.size(), 70u) << "too few rooms come into: the play is not reaching the ways";
+}
+
+// The lifts carry the hero between rooms: up from the stop each starts at and down
+// again, with their switch thrown. The cargo lift carries the porter's load, not him.
+TEST(ShippedArrivals, EveryLiftRideEndsStandingClearAndUnharmed) {
+  ASSERT_TRUE(shipped().complete());
+  const Way kRides[] = {{"riding up", kUp, false, 0}, {"riding down", kDown, false, 0}};
+  int rides = 0;
+  for (std::size_t i = 0; i < Game().state().lifts.size(); ++i) {
+    Game game;
+    auto& s = game.state();
+    const sim::LiftState lift = s.lifts[i];
+    if (lift.type != 0 || lift.room == 29 || lift.room == 30) continue;
+    s.entities[static_cast<std::size_t>(shipped().world->liftSwitchEntity)].var = 1;
+    game.placeHero(lift.room, lift.x + 4, lift.y + lift.top);
+    ASSERT_TRUE(game.run(0, 3));
+    for (const Way& ride : kRides) {
+      const int from = s.room;
+      ASSERT_TRUE(comeIn(game, from, ride)) << "the lift in room " << from << " never leaves it " << ride.name;
+      const std::string wrong = afterComingIn(game);
+      EXPECT_EQ(wrong, "") << "into room " << int(s.room) << " from room " << from << " " << ride.name;
+      ++rides;
+    }
+  }
+  EXPECT_EQ(rides, 6) << "three lifts, each ridden up and down";
 }
 
 }  // namespace
