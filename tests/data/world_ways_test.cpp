@@ -148,8 +148,10 @@ TEST(ShippedWays, EveryWayDownIsFoundByTheSearchFromTheFloorBesideTheOpening) {
         }
         if (!found) said = where(room.id, below, x, y) + ": " + said;
       }
-      EXPECT_TRUE(stood) << "room " << room.id << ": nowhere to stand beside the opening at columns " << first << "-"
-                         << last;
+      // The boulders leave the run's middle through a shaft walled off from the hero:
+      // nowhere to stand beside it is its point.
+      EXPECT_TRUE(stood || ballRoom(room.id)) << "room " << room.id << ": nowhere to stand beside the opening at columns "
+                                              << first << "-" << last;
       EXPECT_TRUE(found || !stood) << said;
       ++checked;
     }
