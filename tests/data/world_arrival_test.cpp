@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -46,6 +47,13 @@ const Way kWays[] = {
     {"walking left while sinking", kLeft, true, 24},
     {"walking right while sinking", kRight, true, 24},
 };
+// A running jump over the edge or up through a way up, the keys held until he is in:
+// where he lands is where he first stands, and starts again, so no harm is there. (His
+// head may brush the rock over an edge's opening as he lands: he walks out of it.)
+const Way kJumps[] = {
+    {"jumping left", kUp | kLeft, true, 0},
+    {"jumping right", kUp | kRight, true, 0},
+};
 
 // Riding the balloon or being lifted off by it: the hero is carried, not yet come in.
 bool riding(const sim::GameState& s) { return s.state >= 12 && s.state <= 21; }
@@ -69,7 +77,7 @@ bool comeIn(Game& game, int room, const Way& way) {
 }
 
 // What is wrong with the hero's coming in, played on with no keys: empty when nothing.
-std::string afterComingIn(Game& game) {
+std::string afterComingIn(Game& game, bool bodyToo = true) {
   const auto& s = game.state();
   const int energy = s.energy, lives = s.lives;
   int room = s.room;
@@ -78,7 +86,7 @@ std::string afterComingIn(Game& game) {
   const auto inside = [&] {
     const auto& here = shipped().world->rooms[s.room];
     const bool sinking = footing(here, s.x, s.y) == 3 || footing(here, s.x, s.y - 1) == 3;
-    return s.currentLift < 0 && !sinking && !bodyClear(here, s.x, s.y);
+    return bodyToo && s.currentLift < 0 && !sinking && !bodyClear(here, s.x, s.y);
   };
   const auto at = [&] { return " at x " + std::to_string(s.x) + " y " + std::to_string(s.y); };
   if (inside()) return "comes in with something solid inside him" + at();
@@ -100,7 +108,7 @@ std::string afterComingIn(Game& game) {
              (s.lives != lives ? ", and a life)" : ")") + at();
     if (inside()) return "has something solid inside him" + at();
   }
-  return settledWrong(s);
+  return bodyToo ? settledWrong(s) : std::string();
 }
 
 // A finding without the place it names, so that findings alike are told once.
@@ -112,8 +120,10 @@ std::string withoutPlace(std::string text) {
   return text.erase(at, end - at);
 }
 
-TEST(ShippedArrivals, EveryWayIntoARoomEndsStandingClearAndUnharmed) {
-  if (!TUMBOLD_OPTIMISED) GTEST_SKIP() << "every way into every room is played in the optimised build";
+// Plays every way of ways from every spot of every room into the next room, once for
+// each place, state and speed he comes in with, and reports what went wrong there; the
+// play must come into more than the given number of rooms.
+void playArrivals(const Way* ways, std::size_t count, bool bodyToo, std::size_t rooms) {
   ASSERT_TRUE(shipped().complete());
   const auto& world = *shipped().world;
   // The boulders already running, as they are when he comes back up into their run:
@@ -134,7 +144,8 @@ TEST(ShippedArrivals, EveryWayIntoARoomEndsStandingClearAndUnharmed) {
     if (room.id >= 75 || room.id == 46 || room.id == 54) continue;
     for (const auto& [x, y] : standingSpots(room)) {
       const bool sinking = footing(room, x, y) == 3;
-      for (const Way& way : kWays) {
+      for (std::size_t w = 0; w < count; ++w) {
+        const Way& way = ways[w];
         if (way.stillFirst && !sinking) continue;
         Game& game = spot.at(room.id, x, y);
         // The mirror lets him through with what it asks for in his pockets.
@@ -145,7 +156,7 @@ TEST(ShippedArrivals, EveryWayIntoARoomEndsStandingClearAndUnharmed) {
         if (!played.insert({s.room, s.x, s.y, s.state, s.vy}).second) continue;
         entered.insert(s.room);
         const std::string into = "room " + std::to_string(s.room), where = std::to_string(s.x) + "," + std::to_string(s.y);
-        const std::string wrong = afterComingIn(game);
+        const std::string wrong = afterComingIn(game, bodyToo);
         if (wrong.empty()) continue;
         failed["into " + into + " from room " + std::to_string(room.id) + " " + way.name + ": " + withoutPlace(wrong)]
             .push_back(where);
@@ -155,7 +166,17 @@ TEST(ShippedArrivals, EveryWayIntoARoomEndsStandingClearAndUnharmed) {
   for (const auto& [what, places] : failed)
     ADD_FAILURE() << what << " (coming in at " << places.front() << (places.size() > 1 ? " and " : "")
                   << (places.size() > 1 ? std::to_string(places.size() - 1) + " more" : "") << ")";
-  EXPECT_GT(entered.size(), 70u) << "too few rooms come into: the play is not reaching the ways";
+  EXPECT_GT(entered.size(), rooms) << "too few rooms come into: the play is not reaching the ways";
+}
+
+TEST(ShippedArrivals, EveryWayIntoARoomEndsStandingClearAndUnharmed) {
+  if (!TUMBOLD_OPTIMISED) GTEST_SKIP() << "every way into every room is played in the optimised build";
+  playArrivals(kWays, std::size(kWays), true, 70);
+}
+
+TEST(ShippedArrivals, ARunningJumpIntoARoomLandsClearOfHarm) {
+  if (!TUMBOLD_OPTIMISED) GTEST_SKIP() << "every way into every room is played in the optimised build";
+  playArrivals(kJumps, std::size(kJumps), false, 60);
 }
 
 // The lifts carry the hero between rooms: up from the stop each starts at and down

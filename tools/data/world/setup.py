@@ -61,17 +61,18 @@
         },
     },
 
-    # Each creature keeps clear of where the hero comes into its room, falling or
-    # drifting on from a walk: the coal cellar's rat between its grate and its
-    # crack, the spider of room 13 right of its low ledge and the opening above,
-    # the slime of the mushroom grotto to the left of its
-    # shaft, the ghost of room 42 to the left of the opening under the crack above.
+    # Each creature keeps clear of where the hero comes into its room, falling,
+    # drifting on from a walk or landing from a running jump: the coal cellar's rat
+    # right of its crack, the spider of room 13 hanging over the spikes, the slime of
+    # the mushroom grotto between the stems and its shaft, the beetle of the bramble
+    # maze right of the brambles, the ghost of room 42 to the left of the opening
+    # under the crack above.
     "actors": [
-        {"room": 7,  "x": 196, "y": 152, "state": 3, "frame": 3,  "b6": 0, "range_a": 192, "range_b": 200, "graphic": 0,  "dir": 1},
-        {"room": 13, "x": 224, "y": 64,  "state": 3, "frame": 15, "b6": 0, "range_a": 216, "range_b": 232, "graphic": 30, "dir": 1},
-        {"room": 16, "x": 64,  "y": 156, "state": 4, "frame": 18, "b6": 0, "range_a": 40,  "range_b": 96,  "graphic": 40, "dir": 0},
+        {"room": 7,  "x": 262, "y": 152, "state": 3, "frame": 3,  "b6": 0, "range_a": 256, "range_b": 270, "graphic": 0,  "dir": 1},
+        {"room": 13, "x": 160, "y": 120, "state": 3, "frame": 15, "b6": 0, "range_a": 152, "range_b": 168, "graphic": 30, "dir": 1},
+        {"room": 16, "x": 118, "y": 156, "state": 4, "frame": 18, "b6": 0, "range_a": 110, "range_b": 126,  "graphic": 40, "dir": 0},
         {"room": 17, "x": 80,  "y": 80,  "state": 3, "frame": 7,  "b6": 0, "range_a": 40,  "range_b": 240, "graphic": 10, "dir": 1},
-        {"room": 36, "x": 200, "y": 152, "state": 3, "frame": 32, "b6": 0, "range_a": 160, "range_b": 248, "graphic": 70, "dir": 0},
+        {"room": 36, "x": 200, "y": 152, "state": 3, "frame": 32, "b6": 0, "range_a": 192, "range_b": 212, "graphic": 70, "dir": 0},
         {"room": 42, "x": 64,  "y": 112, "state": 3, "frame": 26, "b6": 0, "range_a": 48,  "range_b": 136, "graphic": 50, "dir": 1},
         {"room": 67, "x": 48,  "y": 144, "state": 5, "frame": 11, "b6": 0, "range_a": 24,  "range_b": 112, "graphic": 20, "dir": 1},
         {"room": 73, "x": 160, "y": 144, "state": 3, "frame": 28, "b6": 0, "range_a": 120, "range_b": 232, "graphic": 60, "dir": 0},
