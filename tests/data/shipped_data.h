@@ -160,6 +160,9 @@ inline int footProbe(const world::Room& room, int x, int y) {
   return -1;
 }
 
+// Whether any of the hero's foot probes has something under it at (x, y).
+inline bool floorUnder(const world::Room& room, int x, int y) { return footProbe(room, x, y) >= 0; }
+
 // Where the hero stands when nothing moves him any more: on the ground, his body clear
 // of solid tiles, his feet on the top of a quadrant that holds him and not on a
 // sinking floor still carrying him down. Empty when he does not stand like that.

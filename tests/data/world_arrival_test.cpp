@@ -185,7 +185,7 @@ TEST(ShippedArrivals, EveryLiftRideEndsStandingClearAndUnharmed) {
   ASSERT_TRUE(shipped().complete());
   const Way kRides[] = {{"riding up", kUp, false, 0}, {"riding down", kDown, false, 0}};
   int rides = 0;
-  for (std::size_t i = 0; i < Game().state().lifts.size(); ++i) {
+  for (std::size_t i = 0; i < shipped().world->lifts.size(); ++i) {
     Game game;
     auto& s = game.state();
     const sim::LiftState lift = s.lifts[i];

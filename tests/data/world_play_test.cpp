@@ -21,6 +21,7 @@ namespace {
 
 using data_test::attrAt;
 using data_test::bodyClear;
+using data_test::floorUnder;
 using data_test::Game;
 using data_test::shipped;
 
@@ -369,9 +370,7 @@ TEST_F(ShippedSetPiece, EveryObjectRestsWhereTheHeroCanStandWithinReach) {
     bool reachable = false;
     for (int hx = object.x - 35; hx <= object.x + 11 && !reachable; ++hx) {
       if (hx < 0 || hx > 280) continue;
-      bool floor = false;
-      for (int probe : {10, 18, 26, 29}) floor = floor || attrAt(r, hx + probe, heroY + 24) != 0;
-      reachable = floor && bodyClear(r, hx, heroY);
+      reachable = floorUnder(r, hx, heroY) && bodyClear(r, hx, heroY);
     }
     EXPECT_TRUE(reachable) << "object " << i << " in room " << room << " at (" << object.x << ", " << object.y
                            << ") has no standing place within reach";
@@ -387,9 +386,7 @@ std::optional<std::pair<int, int>> placeTouching(const sim::EntityDef& entity) {
     for (int hx = 0; hx <= 280; ++hx) {
       const int dx = hx + 11 - left, dy = hy + 4 - top;
       if (dx < -17 || dx >= box.w * 8 || dy < -18 || dy >= box.h * 8) continue;
-      bool floor = false;
-      for (int probe : {10, 18, 26, 29}) floor = floor || attrAt(room, hx + probe, hy + 24) != 0;
-      if (floor && bodyClear(room, hx, hy)) return std::make_pair(hx, hy);
+      if (floorUnder(room, hx, hy) && bodyClear(room, hx, hy)) return std::make_pair(hx, hy);
     }
   }
   return std::nullopt;
@@ -482,9 +479,7 @@ TEST_F(ShippedSetPiece, EverySignIsReadAtTheFirstPressWhereverTheHeroStandsToRea
         const int left = e->x8 * 8 + box.dx, top = e->y8 * 8 + box.dy;
         for (int y = (top - 22 + 7) / 8 * 8; y <= top - 5 + 8 * box.h; y += 8) {
           for (int x = std::max(0, left - 28); x <= std::min(280, left - 12 + 8 * box.w); ++x) {
-            bool floor = false;
-            for (int probe : {10, 18, 26, 29}) floor = floor || attrAt(room, x + probe, y + 24) != 0;
-            if (!floor || !bodyClear(room, x, y)) continue;
+            if (!floorUnder(room, x, y) || !bodyClear(room, x, y)) continue;
             ++places;
             const std::string where = "room " + std::to_string(room.id) + " (" + room.name + "), the sign at x " +
                                       std::to_string(sx) + ", read from x " + std::to_string(x) + " y " + std::to_string(y);

@@ -24,6 +24,7 @@ namespace {
 using data_test::attrAt;
 using data_test::ballRoom;
 using data_test::bodyClear;
+using data_test::floorUnder;
 using data_test::Game;
 using data_test::footing;
 using data_test::settledWrong;
@@ -32,12 +33,6 @@ using data_test::Spot;
 using data_test::standingSpots;
 
 constexpr std::uint8_t kUp = 1;
-
-bool floorUnder(const world::Room& room, int x, int y) {
-  for (int probe : {10, 18, 26, 29})
-    if (attrAt(room, x + probe, y + 24) != 0) return true;
-  return false;
-}
 
 // Runs of columns [first, last] where a test holds in every column.
 std::vector<std::pair<int, int>> runs(const std::function<bool(int)>& open) {
